@@ -1,0 +1,6 @@
+#include "shell/DorrimalMain.h"
+
+int main(int argc, char** argv)
+{
+    return DorrimalMain(argc, argv);
+}

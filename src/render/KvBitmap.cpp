@@ -1,0 +1,220 @@
+// TKvBitmap's own storage, format changes, plain fills and copies, and the painter guard.
+#include "KvGraphics.h"
+#include "KvColors.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+QImage::Format QtFormat(TKvPixelFormat format)
+{
+    return format == pf32bit ? QImage::Format_RGB32 : QImage::Format_BGR888;
+}
+
+QImage NewImage(int width, int height, TKvPixelFormat format)
+{
+    if (width <= 0 || height <= 0)
+        return QImage();
+    QImage image(width, height, QtFormat(format));
+    if (!image.isNull())
+        std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
+    return image;
+}
+
+// Writes B,G,R (and A = 0) of Color into every pixel of a row span.
+void FillSpan(std::uint8_t* p, int count, int bpp, TColor color)
+{
+    const std::uint8_t b = GetBValue(color), g = GetGValue(color), r = GetRValue(color);
+    if (bpp == 4) {
+        const std::uint32_t px = std::uint32_t(b) | (std::uint32_t(g) << 8) | (std::uint32_t(r) << 16);
+        auto* q = reinterpret_cast<std::uint32_t*>(p);
+        std::fill(q, q + count, px);
+        return;
+    }
+    for (int i = 0; i < count; ++i, p += 3) {
+        p[0] = b;
+        p[1] = g;
+        p[2] = r;
+    }
+}
+
+} // namespace
+
+bool StrongReductionSafe = true;
+
+TKvBitmap::TKvBitmap() = default;
+
+TKvBitmap::TKvBitmap(int width, int height, TKvPixelFormat format)
+    : FImage(NewImage(width, height, format)), FFormat(format), FUse32Bit(format == pf32bit)
+{
+}
+
+TKvBitmap::TKvBitmap(const TKvBitmap& other)
+{
+    Assign(other);
+}
+
+TKvBitmap& TKvBitmap::operator=(const TKvBitmap& other)
+{
+    if (this != &other)
+        Assign(other);
+    return *this;
+}
+
+void TKvBitmap::Assign(const TKvBitmap& source)
+{
+    FImage = source.FImage; // implicitly shared; detaches on the first write
+    FFormat = source.FFormat;
+    FUse32Bit = source.FUse32Bit;
+    FDirectText = source.FDirectText;
+    Brush = source.Brush;
+    Pen = source.Pen;
+    Font = source.Font;
+}
+
+void TKvBitmap::SetSize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == Width() && height == Height())
+        return;
+    QImage image = NewImage(width, height, FFormat);
+    if (!image.isNull() && !FImage.isNull()) {
+        const int rows = std::min(height, Height());
+        const size_t bytes = size_t(std::min(width, Width())) * size_t(BytesPerPixel());
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(image.scanLine(y), FImage.constScanLine(y), bytes);
+    }
+    FImage = image;
+}
+
+void TKvBitmap::SetPixelFormat(TKvPixelFormat format)
+{
+    if (format == FFormat)
+        return;
+    if (!FImage.isNull()) {
+        QImage image = NewImage(Width(), Height(), format);
+        if (image.isNull()) {
+            FImage = QImage();
+        } else {
+            const int w = Width();
+            for (int y = 0; y < Height(); ++y) {
+                const std::uint8_t* s = FImage.constScanLine(y);
+                std::uint8_t* d = image.scanLine(y);
+                if (format == pf32bit) {
+                    for (int x = 0; x < w; ++x, s += 3, d += 4) {
+                        d[0] = s[0];
+                        d[1] = s[1];
+                        d[2] = s[2];
+                        d[3] = 0;
+                    }
+                } else {
+                    for (int x = 0; x < w; ++x, s += 4, d += 3) {
+                        d[0] = s[0];
+                        d[1] = s[1];
+                        d[2] = s[2];
+                    }
+                }
+            }
+            FImage = image;
+        }
+    }
+    FFormat = format;
+}
+
+void TKvBitmap::FillSolid(const TRect& rect, TColor color)
+{
+    const TRect r = IntersectRectArea(rect, BoundsRect());
+    if (IsRectEmpty(r))
+        return;
+    color = ColorToRGB(color);
+    const int bpp = BytesPerPixel();
+    for (int y = r.Top; y < r.Bottom; ++y)
+        FillSpan(ScanLine(y) + r.Left * bpp, r.Width(), bpp, color);
+}
+
+void TKvBitmap::FillRect(const TRect& rect)
+{
+    if (!Brush.Clear)
+        FillSolid(rect, Brush.Color);
+}
+
+void TKvBitmap::Draw(int x, int y, const TKvBitmap& source)
+{
+    if (source.Empty() || Empty())
+        return;
+    const TKvBitmap* src = &source;
+    TKvBitmap converted;
+    if (source.PixelFormat() != FFormat) {
+        converted.Assign(source);
+        converted.SetPixelFormat(FFormat);
+        src = &converted;
+    }
+    const TRect dst = IntersectRectArea(TRect(x, y, x + src->Width(), y + src->Height()), BoundsRect());
+    if (IsRectEmpty(dst))
+        return;
+    const int bpp = BytesPerPixel();
+    const size_t bytes = size_t(dst.Width()) * size_t(bpp);
+    for (int row = dst.Top; row < dst.Bottom; ++row)
+        std::memcpy(ScanLine(row) + dst.Left * bpp, src->ScanLine(row - y) + (dst.Left - x) * bpp, bytes);
+}
+
+void TKvBitmap::Draw(int x, int y, const QImage& graphic)
+{
+    if (graphic.isNull() || Empty())
+        return;
+    TKvPainter painter(*this);
+    painter.SetTouched(TRect(x, y, x + graphic.width(), y + graphic.height()));
+    painter.drawImage(x, y, graphic);
+}
+
+void TKvBitmap::StretchDraw(const TRect& rect, const QImage& graphic)
+{
+    if (graphic.isNull() || Empty() || rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    TKvPainter painter(*this);
+    painter.SetTouched(rect);
+    if (rect.Width() == graphic.width() && rect.Height() == graphic.height()) {
+        painter.drawImage(rect.Left, rect.Top, graphic);
+        return;
+    }
+    // QImage::scaled averages areas when reducing, where QPainter's transform would only sample.
+    painter.drawImage(rect.Left, rect.Top,
+                      graphic.scaled(rect.Width(), rect.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+TKvPainter::TKvPainter(TKvBitmap& target) : QPainter(&target.Image()), FTarget(target) {}
+
+TKvPainter::~TKvPainter()
+{
+    end();
+    if (FTarget.PixelFormat() != pf32bit || FTarget.Empty())
+        return;
+    const TRect r = FHasTouched ? IntersectRectArea(FTouched, FTarget.BoundsRect()) : FTarget.BoundsRect();
+    // QPainter writes 255 into the fourth byte; 255 and 0 both mean opaque, but the key colour
+    // is recognised only with 0 there.
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        std::uint8_t* p = FTarget.ScanLine(y) + r.Left * 4 + 3;
+        for (int x = r.Left; x < r.Right; ++x, p += 4)
+            if (*p == 255)
+                *p = 0;
+    }
+}
+
+TKvBitmap& ScratchPicture32()
+{
+    static TKvBitmap picture = [] {
+        TKvBitmap b;
+        b.SetPixelFormat(pf32bit);
+        b.SetUse32Bit(true);
+        return b;
+    }();
+    return picture;
+}
+
+TKvBitmap& ScratchPicture24()
+{
+    static TKvBitmap picture;
+    return picture;
+}
