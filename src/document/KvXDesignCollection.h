@@ -1,0 +1,161 @@
+#pragma once
+// The page's working collection: every item of the page in one collection, with the page
+// geometry, the background item, the z-order, the selection, the anchor lists, the picture cache
+// switch and the layout pass. The stored document's typed collections are the same class with a
+// fixed item class.
+#include "KvXDesignItem.h"
+
+#include <QList>
+#include <functional>
+#include <memory>
+
+class TKvDBackgroundItem;
+class TKvDesignObjectList;
+class TWHolidayBase;
+
+using TKvListNotify = std::function<void(TKvDesignObjectList*)>;
+
+// A list of item references that does not own them, with a notification after every insertion,
+// removal or extraction. Adding an item already present is refused silently.
+class TKvDesignObjectList {
+public:
+    int Count() const { return int(FItems.size()); }
+    TKvDesignItem* Item(int index) const { return FItems[index]; }
+    int IndexOf(const TKvDesignItem* item) const { return int(FItems.indexOf(const_cast<TKvDesignItem*>(item))); }
+    bool Contains(const TKvDesignItem* item) const { return IndexOf(item) >= 0; }
+    const QList<TKvDesignItem*>& Items() const { return FItems; }
+
+    bool Add(TKvDesignItem* item);
+    bool Insert(int index, TKvDesignItem* item);
+    bool Remove(TKvDesignItem* item);
+    TKvDesignItem* Extract(TKvDesignItem* item);
+    void Delete(int index);
+    void Clear();
+    // Moves an entry without notifying (a move changes no membership).
+    void Move(int from, int to);
+    void Exchange(int a, int b);
+
+    TKvListNotify OnChange;
+
+private:
+    void Notify();
+    QList<TKvDesignItem*> FItems;
+};
+
+// The same with ownership of its entries and a lookup by name; nothing in the program fills it.
+class TKvDesignDefaultObjectList {
+public:
+    ~TKvDesignDefaultObjectList() { Clear(); }
+    void Add(TKvDesignItem* item) { FItems.append(item); }
+    void Clear();
+    int Count() const { return int(FItems.size()); }
+    TKvDesignItem* Find(const QString& name) const;
+
+private:
+    QList<TKvDesignItem*> FItems;
+};
+
+// An owned collection of design items that remembers its owner component.
+class TKvDesignCollection : public TKvOwnedCollection {
+public:
+    TKvDesignCollection(TKvComponent* owner, const TKvClassInfo& itemClass, TKvItemFactory factory);
+    ~TKvDesignCollection() override;
+    TKvComponent* OwnerComponent() const { return FOwnerComponent; }
+    TKvDesignItem* DesignItem(int index) const { return static_cast<TKvDesignItem*>(Item(index)); }
+    TKvDesignItem* AddItem() { return static_cast<TKvDesignItem*>(Add()); }
+
+private:
+    TKvComponent* FOwnerComponent;
+};
+
+enum TKvPageValueIndex { pvResolution = 0, pvTileResolution, pvWidth, pvHeight, pvLeftMargin, pvTopMargin, pvRightMargin, pvBottomMargin };
+
+class TKvXDesignCollection : public TKvDesignCollection {
+public:
+    // A working collection of every kind (items are created through AddItemOf).
+    explicit TKvXDesignCollection(TKvComponent* owner = nullptr);
+    // A typed collection of one item class.
+    TKvXDesignCollection(TKvComponent* owner, const TKvClassInfo& itemClass, TKvItemFactory factory);
+    ~TKvXDesignCollection() override;
+
+    // Creates an item of the given class in this collection (the virtual constructor).
+    TKvDesignItem* AddItemOf(const TKvClassInfo& itemClass);
+
+    void Reset();
+    void ClearItems();
+    void Clear() override { ClearItems(); }
+    void SetPageValue(int index, int value);
+    int PageValue(int index) const;
+    void SetPage(int w, int h, int leftM, int topM, int rightM, int bottomM);
+    void ResizePage(int w, int h, int leftM, int topM, int rightM, int bottomM);
+    void InvalidateAll();
+    bool CachePictures() const { return FCachePictures; }
+    void SetCachePictures(bool value);
+    float DeviceScale() const { return FDeviceScale; }
+    void SetDeviceScale(float scale);
+    const TKvItemNotify& ItemsOnChange() const { return FOnChange; }
+    void SetItemsOnChange(const TKvItemNotify& handler);
+    void SetHolidayBase(TWHolidayBase* base);
+    TWHolidayBase* HolidayBase() const { return FHolidayBase; }
+    void RebuildGroups();
+    void RenumberZ();
+    void SortByZ();
+    void Layout(int resolution, int tileResolution);
+
+    int Resolution() const { return FResolution; }
+    int TileResolution() const { return FTileResolution; }
+    int PageWidth() const { return FPageWidth; }
+    int PageHeight() const { return FPageHeight; }
+    int LeftMargin() const { return FLeftMargin; }
+    int TopMargin() const { return FTopMargin; }
+    int RightMargin() const { return FRightMargin; }
+    int BottomMargin() const { return FBottomMargin; }
+    TKvDBackgroundItem* Background() const { return FBackground.get(); }
+
+    bool LayoutDirty = false;
+    bool UseHolidayColors = false;
+    // Read by month items as their answer to UsesPageUnder; never set by the program.
+    bool ComposeOverPage = false;
+
+    // Anchor references of ApplyAnchors, in device pixels.
+    int LeftReference(int anchor, bool fullPage, bool vertical) const;
+    int RightReference(int anchor, bool fullPage, bool vertical) const;
+
+    TKvDesignObjectList Selection;
+    TKvDesignObjectList ZOrder;
+    TKvDesignObjectList HAnchors;
+    TKvDesignObjectList VAnchors;
+    TKvDesignObjectList FreeItems;
+    TKvDesignDefaultObjectList DefaultObjects;
+
+private:
+    void Init();
+    void ReorderAnchors(TKvDesignObjectList& list, bool vertical);
+
+    int FResolution = 0;
+    int FTileResolution = 0;
+    int FPageWidth = 0, FPageHeight = 0;
+    int FLeftMargin = 0, FTopMargin = 0, FRightMargin = 0, FBottomMargin = 0;
+    bool FCachePictures = true;
+    std::unique_ptr<TKvDBackgroundItem> FBackground;
+    float FDeviceScale = 0.0f;
+    TKvItemNotify FOnChange;
+    TWHolidayBase* FHolidayBase = nullptr;
+};
+
+// A group: its members are the items of the same collection whose GroupID equals its GID.
+class TKvDGroupItem : public TKvDesignItem {
+public:
+    explicit TKvDGroupItem(TKvOwnedCollection* collection);
+    ~TKvDGroupItem() override;
+    static const TKvClassInfo& StaticClassInfo();
+    const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    void Assign(const TKvDesignItem& source) override;
+
+    int GID() const { return FGID; }
+    void SetGID(int value) { FGID = value; }
+    TKvDesignObjectList Members;
+
+private:
+    int FGID = 0;
+};
