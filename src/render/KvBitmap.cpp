@@ -144,28 +144,41 @@ void TKvBitmap::Draw(int x, int y, const TKvBitmap& source)
 {
     if (source.Empty() || Empty())
         return;
-    const TKvBitmap* src = &source;
-    TKvBitmap converted;
-    if (source.PixelFormat() != FFormat) {
-        converted.Assign(source);
-        converted.SetPixelFormat(FFormat);
-        src = &converted;
+    if (&source == this) {
+        // Rows would be overwritten while still to be read; a shared copy keeps the original
+        // (the first write detaches this picture from it).
+        const TKvBitmap original(source);
+        Draw(x, y, original);
+        return;
     }
-    const TRect dst = IntersectRectArea(TRect(x, y, x + src->Width(), y + src->Height()), BoundsRect());
+    const TRect dst = IntersectRectArea(TRect(x, y, x + source.Width(), y + source.Height()), BoundsRect());
     if (IsRectEmpty(dst))
         return;
-    const int bpp = BytesPerPixel();
-    const size_t bytes = size_t(dst.Width()) * size_t(bpp);
-    for (int row = dst.Top; row < dst.Bottom; ++row)
-        std::memcpy(ScanLine(row) + dst.Left * bpp, src->ScanLine(row - y) + (dst.Left - x) * bpp, bytes);
+    const int dbpp = BytesPerPixel(), sbpp = source.BytesPerPixel();
+    const int count = dst.Width();
+    for (int row = dst.Top; row < dst.Bottom; ++row) {
+        std::uint8_t* d = ScanLine(row) + dst.Left * dbpp;
+        const std::uint8_t* s = source.ScanLine(row - y) + (dst.Left - x) * sbpp;
+        if (dbpp == sbpp) {
+            std::memcpy(d, s, size_t(count) * size_t(dbpp));
+        } else {
+            // Only the overlap is converted: 24 -> 32 writes A = 0, 32 -> 24 drops A.
+            for (int i = 0; i < count; ++i, d += dbpp, s += sbpp) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+                if (dbpp == 4)
+                    d[3] = 0;
+            }
+        }
+    }
 }
 
 void TKvBitmap::Draw(int x, int y, const QImage& graphic)
 {
     if (graphic.isNull() || Empty())
         return;
-    TKvPainter painter(*this);
-    painter.SetTouched(TRect(x, y, x + graphic.width(), y + graphic.height()));
+    TKvPainter painter(*this, TRect(x, y, x + graphic.width(), y + graphic.height()));
     painter.drawImage(x, y, graphic);
 }
 
@@ -173,8 +186,7 @@ void TKvBitmap::StretchDraw(const TRect& rect, const QImage& graphic)
 {
     if (graphic.isNull() || Empty() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    TKvPainter painter(*this);
-    painter.SetTouched(rect);
+    TKvPainter painter(*this, rect);
     if (rect.Width() == graphic.width() && rect.Height() == graphic.height()) {
         painter.drawImage(rect.Left, rect.Top, graphic);
         return;
@@ -184,22 +196,36 @@ void TKvBitmap::StretchDraw(const TRect& rect, const QImage& graphic)
                       graphic.scaled(rect.Width(), rect.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-TKvPainter::TKvPainter(TKvBitmap& target) : QPainter(&target.Image()), FTarget(target) {}
+namespace {
+
+// Replaces one value of the fourth byte by another over a rectangle of a 32-bit picture.
+void SwapCoverage(TKvBitmap& picture, const TRect& rect, std::uint8_t from, std::uint8_t to)
+{
+    if (picture.PixelFormat() != pf32bit || picture.Empty())
+        return;
+    const TRect r = IntersectRectArea(rect, picture.BoundsRect());
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        std::uint8_t* p = picture.ScanLine(y) + r.Left * 4 + 3;
+        for (int x = r.Left; x < r.Right; ++x, p += 4)
+            if (*p == from)
+                *p = to;
+    }
+}
+
+} // namespace
+
+TKvPainter::TKvPainter(TKvBitmap& target) : TKvPainter(target, target.BoundsRect()) {}
+
+TKvPainter::TKvPainter(TKvBitmap& target, const TRect& touched) : FTarget(target), FTouched(touched)
+{
+    SwapCoverage(FTarget, FTouched, 0, 255);
+    begin(&FTarget.Image());
+}
 
 TKvPainter::~TKvPainter()
 {
     end();
-    if (FTarget.PixelFormat() != pf32bit || FTarget.Empty())
-        return;
-    const TRect r = FHasTouched ? IntersectRectArea(FTouched, FTarget.BoundsRect()) : FTarget.BoundsRect();
-    // QPainter writes 255 into the fourth byte; 255 and 0 both mean opaque, but the key colour
-    // is recognised only with 0 there.
-    for (int y = r.Top; y < r.Bottom; ++y) {
-        std::uint8_t* p = FTarget.ScanLine(y) + r.Left * 4 + 3;
-        for (int x = r.Left; x < r.Right; ++x, p += 4)
-            if (*p == 255)
-                *p = 0;
-    }
+    SwapCoverage(FTarget, FTouched, 255, 0);
 }
 
 TKvBitmap& ScratchPicture32()

@@ -153,19 +153,20 @@ private:
     bool FDirectText = false;
 };
 
-// QPainter on a TKvBitmap. For 32-bit pictures it restores A = 0 where QPainter wrote 255 when it
-// ends, so that keyed drawing keeps recognising the key colour. Limit the repair to a rectangle
-// with SetTouched when only part of a large picture was drawn.
+// QPainter on a TKvBitmap. QPainter treats the fourth byte of 32-bit pictures as alpha, while ours
+// is a coverage byte where 0 means opaque: the painter marks the touched area opaque (0 -> 255)
+// before drawing and turns 255 back into 0 when it ends, so that drawing blends as on an opaque
+// picture and keyed drawing keeps recognising the key colour. Pass the touched rectangle when only
+// part of a large picture is drawn.
 class TKvPainter : public QPainter {
 public:
     explicit TKvPainter(TKvBitmap& target);
+    TKvPainter(TKvBitmap& target, const TRect& touched);
     ~TKvPainter();
-    void SetTouched(const TRect& rect) { FTouched = rect; FHasTouched = true; }
 
 private:
     TKvBitmap& FTarget;
     TRect FTouched;
-    bool FHasTouched = false;
 };
 
 // Shared scratch pictures: ScratchPicture32 (32-bit, Use32Bit) for SafeStretchDraw, DrawCoverage
@@ -182,6 +183,10 @@ void DrawCoverage(TKvBitmap& dest, const TRect& rect, TColor color, const TKvDra
 
 // Text.
 void DrawAlignedText(TKvBitmap& canvas, const QString& text, TAlignment alignment, bool measureOnly, TRect& rect);
+// The same layout on any painter (vector drawings of text record through it): Rect becomes the
+// text block, drawn with the painter's pen and no background. Pass the QFont the block was
+// measured with (TKvFont::ToQFont) so that drawing matches the measurement.
+void DrawAlignedText(QPainter& painter, const QFont& font, const QString& text, TAlignment alignment, TRect& rect);
 
 // Picture positions and stretching. A null graphic is an absent one.
 void DrawEmptyPicture(TKvBitmap& canvas, const TRect& rect);

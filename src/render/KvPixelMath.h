@@ -16,6 +16,13 @@ constexpr std::uint8_t BlendWhite(int s, int d, int a)
     return (s == 255 && d == 255) ? std::uint8_t(255) : BlendRaw(s, d, a);
 }
 
+// BlendRaw, except that a destination channel already at 255 stays 255 whatever the source: fills
+// toward a colour keep white paper white.
+constexpr std::uint8_t BlendKeepWhite(int s, int d, int a)
+{
+    return d == 255 ? std::uint8_t(255) : BlendRaw(s, d, a);
+}
+
 constexpr std::uint8_t ClampByte(int v)
 {
     return v < 0 ? std::uint8_t(0) : v > 255 ? std::uint8_t(255) : std::uint8_t(v);

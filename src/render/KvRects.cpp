@@ -69,15 +69,16 @@ TRect MapRect(const TRect& from, const TRect& to, const TRect& r)
 {
     if (from == to)
         return r;
-    if (from.Width() == 0 || from.Height() == 0)
+    // Widths are clamped at 0: an inverted frame has no width and would otherwise mirror R.
+    if (RectWidth(from) == 0 || RectHeight(from) == 0)
         return TRect();
-    const double fx = double(to.Width()) / from.Width();
-    const double fy = double(to.Height()) / from.Height();
+    const double fx = double(RectWidth(to)) / RectWidth(from);
+    const double fy = double(RectHeight(to)) / RectHeight(from);
     TRect m;
     m.Left = to.Left + RoundEven(fx * (r.Left - from.Left));
     m.Top = to.Top + RoundEven(fy * (r.Top - from.Top));
-    m.Right = m.Left + RoundEven(fx * r.Width());
-    m.Bottom = m.Top + RoundEven(fy * r.Height());
+    m.Right = m.Left + RoundEven(fx * RectWidth(r));
+    m.Bottom = m.Top + RoundEven(fy * RectHeight(r));
     return m;
 }
 
@@ -88,15 +89,15 @@ TRect MapClippedRect(const TRect& source, const TRect& frame, TRect& r)
     r.Right = std::min(r.Right, frame.Right);
     r.Bottom = std::min(r.Bottom, frame.Bottom);
     TRect mapped = MapRect(frame, source, r);
-    if (IsRectEmpty(mapped) || source.Width() == 0 || source.Height() == 0)
+    if (IsRectEmpty(mapped) || RectWidth(source) == 0 || RectHeight(source) == 0)
         return mapped;
     if (mapped.Left < 0) {
         mapped.Left = 0;
-        r.Left = frame.Left - RoundEven(double(source.Left) * frame.Width() / source.Width());
+        r.Left = frame.Left - RoundEven(double(source.Left) * RectWidth(frame) / RectWidth(source));
     }
     if (mapped.Top < 0) {
         mapped.Top = 0;
-        r.Top = frame.Top - RoundEven(double(source.Top) * frame.Height() / source.Height());
+        r.Top = frame.Top - RoundEven(double(source.Top) * RectHeight(frame) / RectHeight(source));
     }
     return mapped;
 }

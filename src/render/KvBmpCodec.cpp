@@ -1,0 +1,344 @@
+// BMP reader and writer. The reader checks every field against the data before using it; the
+// writer streams rows so that a large page never needs a second full copy in memory.
+#include "KvBmpCodec.h"
+#include "KvGraphics.h"
+#include "KvPicture.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int FileHeaderSize = 14;
+constexpr int InfoHeaderSize = 40;
+constexpr quint32 BI_RGB = 0;
+constexpr quint32 BI_BITFIELDS = 3;
+
+quint16 U16(const uchar* p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
+
+quint32 U32(const uchar* p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+void Put16(uchar*& p, quint16 v)
+{
+    *p++ = uchar(v);
+    *p++ = uchar(v >> 8);
+}
+
+void Put32(uchar*& p, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        *p++ = uchar(v >> (8 * i));
+}
+
+// One colour channel of a BI_BITFIELDS pixel: where it sits and how to widen it to 8 bits.
+struct TBitField {
+    quint32 Mask = 0;
+    int Shift = 0;
+    int Bits = 0;
+
+    // False for a mask whose bits are not one contiguous run.
+    bool Init(quint32 mask)
+    {
+        Mask = mask;
+        if (mask == 0)
+            return true;
+        Shift = std::countr_zero(mask);
+        Bits = std::countr_one(mask >> Shift);
+        return Bits == 32 || (mask >> Shift) == (quint32(1) << Bits) - 1;
+    }
+
+    int Value(quint32 pixel) const
+    {
+        if (Mask == 0)
+            return 0;
+        const quint32 v = (pixel & Mask) >> Shift;
+        if (Bits >= 8)
+            return int(v >> (Bits - 8));
+        return int(v * 255 / ((quint32(1) << Bits) - 1));
+    }
+};
+
+struct TBmpLayout {
+    qint64 Width = 0;
+    qint64 Height = 0;
+    bool TopDown = false;
+    int BitCount = 0;
+    bool BitFields = false;
+    bool AlphaMask = false;
+    TBitField Fields[4]; // red, green, blue, alpha
+    QRgb Palette[256];
+    qint64 PixelOffset = 0;
+    qint64 Stride = 0;
+};
+
+// Reads and checks the headers and the palette. Everything that decides where bytes are read is
+// checked against Size here, so that the row decoders need no further bounds checks.
+bool ReadLayout(const uchar* p, qint64 size, TBmpLayout& l)
+{
+    if (size < FileHeaderSize + InfoHeaderSize || p[0] != 'B' || p[1] != 'M')
+        return false;
+    const qint64 offBits = U32(p + 10);
+    const qint64 headerSize = U32(p + 14);
+    if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+        return false;
+    if (FileHeaderSize + headerSize > size)
+        return false;
+    const uchar* h = p + FileHeaderSize;
+    l.Width = qint32(U32(h + 4));
+    const qint64 height = qint32(U32(h + 8));
+    l.TopDown = height < 0;
+    l.Height = height < 0 ? -height : height;
+    l.BitCount = U16(h + 14);
+    const quint32 compression = U32(h + 16);
+    const qint64 colorsUsed = U32(h + 32);
+    if (!PictureSizeAllowed(l.Width, l.Height))
+        return false;
+
+    qint64 tableStart = FileHeaderSize + headerSize;
+    if (compression == BI_BITFIELDS && l.BitCount == 32) {
+        const uchar* masks = h + InfoHeaderSize;
+        if (headerSize == InfoHeaderSize) {
+            // The three masks follow a plain BITMAPINFOHEADER.
+            if (tableStart + 12 > size)
+                return false;
+            masks = p + tableStart;
+            tableStart += 12;
+        }
+        l.BitFields = true;
+        for (int i = 0; i < 3; ++i)
+            if (!l.Fields[i].Init(U32(masks + 4 * i)))
+                return false;
+        if (headerSize >= 56) {
+            if (!l.Fields[3].Init(U32(h + 52)))
+                return false;
+            l.AlphaMask = l.Fields[3].Mask != 0;
+        }
+    } else if (compression != BI_RGB) {
+        return false;
+    }
+
+    std::fill(std::begin(l.Palette), std::end(l.Palette), qRgb(0, 0, 0));
+    qint64 dataStart = tableStart;
+    switch (l.BitCount) {
+    case 1:
+    case 4:
+    case 8: {
+        const qint64 maxColors = qint64(1) << l.BitCount;
+        if (colorsUsed > maxColors)
+            return false;
+        const qint64 colors = colorsUsed ? colorsUsed : maxColors;
+        if (tableStart + colors * 4 > size)
+            return false;
+        for (qint64 i = 0; i < colors; ++i) {
+            const uchar* e = p + tableStart + i * 4;
+            l.Palette[i] = qRgb(e[2], e[1], e[0]);
+        }
+        dataStart = tableStart + colors * 4;
+        break;
+    }
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
+    }
+
+    // The pixels may not overlap the headers or the palette, and must all be in the data; only the
+    // padding of the last row may be missing, as some writers leave it out.
+    if (offBits < dataStart)
+        return false;
+    l.PixelOffset = offBits;
+    l.Stride = (l.Width * l.BitCount + 31) / 32 * 4;
+    const qint64 lastRow = (l.Width * l.BitCount + 7) / 8;
+    return l.PixelOffset + l.Stride * (l.Height - 1) + lastRow <= size;
+}
+
+void DecodePaletteRow(const uchar* s, QRgb* d, const TBmpLayout& l)
+{
+    const int w = int(l.Width);
+    switch (l.BitCount) {
+    case 1:
+        for (int x = 0; x < w; ++x)
+            d[x] = l.Palette[(s[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+    case 4:
+        for (int x = 0; x < w; ++x)
+            d[x] = l.Palette[(s[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
+        break;
+    default:
+        for (int x = 0; x < w; ++x)
+            d[x] = l.Palette[s[x]];
+        break;
+    }
+}
+
+void Decode24Row(const uchar* s, QRgb* d, int w)
+{
+    for (int x = 0; x < w; ++x, s += 3)
+        d[x] = qRgb(s[2], s[1], s[0]);
+}
+
+// Sets AnyAlpha when a pixel of the row has alpha other than 0 (only with an alpha mask).
+void Decode32Row(const uchar* s, QRgb* d, const TBmpLayout& l, bool& anyAlpha)
+{
+    const int w = int(l.Width);
+    if (!l.BitFields) {
+        for (int x = 0; x < w; ++x, s += 4)
+            d[x] = qRgb(s[2], s[1], s[0]);
+        return;
+    }
+    for (int x = 0; x < w; ++x, s += 4) {
+        const quint32 px = U32(s);
+        int a = 255;
+        if (l.AlphaMask) {
+            a = l.Fields[3].Value(px);
+            anyAlpha = anyAlpha || a != 0;
+        }
+        d[x] = qRgba(l.Fields[0].Value(px), l.Fields[1].Value(px), l.Fields[2].Value(px), a);
+    }
+}
+
+// An alpha channel that is 0 everywhere comes from writers that fill the byte with nothing; such
+// a picture is opaque. One that is 255 everywhere is opaque as well.
+void FinishAlpha(QImage& image, bool anyAlpha)
+{
+    bool translucent = false;
+    for (int y = 0; y < image.height() && anyAlpha && !translucent; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255) {
+                translucent = true;
+                break;
+            }
+    }
+    if (!translucent) {
+        for (int y = 0; y < image.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] |= 0xFF000000u;
+        }
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+        return;
+    }
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+bool IsBmpData(const QByteArray& data)
+{
+    return data.size() >= 2 && data[0] == 'B' && data[1] == 'M';
+}
+
+bool BmpDecode(const QByteArray& data, QImage& image)
+{
+    image = QImage();
+    const auto* p = reinterpret_cast<const uchar*>(data.constData());
+    TBmpLayout l;
+    if (!ReadLayout(p, data.size(), l))
+        return false;
+    QImage out(int(l.Width), int(l.Height), l.AlphaMask ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (out.isNull())
+        return false;
+    bool anyAlpha = false;
+    for (qint64 row = 0; row < l.Height; ++row) {
+        const uchar* s = p + l.PixelOffset + row * l.Stride;
+        const int y = int(l.TopDown ? row : l.Height - 1 - row);
+        QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (l.BitCount <= 8)
+            DecodePaletteRow(s, d, l);
+        else if (l.BitCount == 24)
+            Decode24Row(s, d, int(l.Width));
+        else
+            Decode32Row(s, d, l, anyAlpha);
+    }
+    if (l.AlphaMask)
+        FinishAlpha(out, anyAlpha);
+    image = out;
+    return true;
+}
+
+bool BmpWrite(const TKvBitmap& bitmap, QIODevice& device, int dpi)
+{
+    if (bitmap.Empty())
+        return false;
+    const int bpp = bitmap.BytesPerPixel();
+    const qint64 w = bitmap.Width(), h = bitmap.Height();
+    const qint64 rowBytes = w * bpp;
+    const qint64 stride = (rowBytes + 3) / 4 * 4;
+    const qint64 imageSize = stride * h;
+    const qint64 fileSize = FileHeaderSize + InfoHeaderSize + imageSize;
+    if (fileSize > qint64(0xFFFFFFFFu)) // the format's size fields are 32 bits
+        return false;
+    const quint32 pelsPerMeter = dpi > 0 ? quint32(std::lround(dpi / 0.0254)) : 0;
+
+    uchar header[FileHeaderSize + InfoHeaderSize];
+    uchar* q = header;
+    *q++ = 'B';
+    *q++ = 'M';
+    Put32(q, quint32(fileSize));
+    Put32(q, 0);
+    Put32(q, FileHeaderSize + InfoHeaderSize);
+    Put32(q, InfoHeaderSize);
+    Put32(q, quint32(w));
+    Put32(q, quint32(h)); // positive: bottom-up
+    Put16(q, 1);
+    Put16(q, quint16(bpp * 8));
+    Put32(q, BI_RGB);
+    Put32(q, quint32(imageSize));
+    Put32(q, pelsPerMeter);
+    Put32(q, pelsPerMeter);
+    Put32(q, 0);
+    Put32(q, 0);
+    if (device.write(reinterpret_cast<const char*>(header), sizeof header) != qint64(sizeof header))
+        return false;
+
+    // TKvBitmap rows already hold B,G,R(,A) in file order; only the padding differs, so each row
+    // goes out through one small buffer.
+    std::vector<char> row(size_t(stride), 0);
+    for (qint64 y = h - 1; y >= 0; --y) {
+        std::memcpy(row.data(), bitmap.ScanLine(int(y)), size_t(rowBytes));
+        if (device.write(row.data(), stride) != stride)
+            return false;
+    }
+    return true;
+}
+
+bool BmpEncode(const TKvBitmap& bitmap, QByteArray& bytes, int dpi)
+{
+    bytes.clear();
+    QByteArray out;
+    if (!bitmap.Empty())
+        out.reserve(FileHeaderSize + InfoHeaderSize + qsizetype(bitmap.BytesPerLine()) * bitmap.Height());
+    QBuffer buffer(&out);
+    if (!buffer.open(QIODevice::WriteOnly) || !BmpWrite(bitmap, buffer, dpi))
+        return false;
+    buffer.close();
+    bytes = out;
+    return true;
+}
+
+bool BmpSaveToFile(const TKvBitmap& bitmap, const QString& path, int dpi)
+{
+    if (bitmap.Empty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!BmpWrite(bitmap, file, dpi)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,147 @@
+// GIF reading through giflib's record-level calls, so that only the first frame is decoded and
+// every size is checked before anything is allocated for it.
+#include "KvGifCodec.h"
+#include "KvPicture.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <gif_lib.h>
+
+namespace {
+
+struct TGifSource {
+    const GifByteType* Data;
+    qsizetype Size;
+    qsizetype Pos;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length)
+{
+    auto* source = static_cast<TGifSource*>(gif->UserData);
+    if (length <= 0)
+        return 0;
+    const qsizetype n = std::min<qsizetype>(length, source->Size - source->Pos);
+    std::memcpy(buffer, source->Data + source->Pos, size_t(n));
+    source->Pos += n;
+    return int(n);
+}
+
+// Reads the frame whose descriptor comes next and composes it onto a canvas of the logical screen.
+bool ReadFrame(GifFileType* gif, int transparent, QImage& image)
+{
+    if (DGifGetImageDesc(gif) == GIF_ERROR)
+        return false;
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    if (!map || !map->Colors || map->ColorCount <= 0)
+        return false;
+    if (!PictureSizeAllowed(frame.Width, frame.Height) || frame.Left < 0 || frame.Top < 0)
+        return false;
+    // A screen of no size is taken from the frame; a frame reaching past the screen is clipped.
+    int width = gif->SWidth, height = gif->SHeight;
+    if (width <= 0 || height <= 0) {
+        width = frame.Left + frame.Width;
+        height = frame.Top + frame.Height;
+    }
+    if (!PictureSizeAllowed(width, height))
+        return false;
+
+    QRgb colors[256];
+    std::fill(std::begin(colors), std::end(colors), qRgb(0, 0, 0));
+    for (int i = 0; i < std::min(map->ColorCount, 256); ++i)
+        colors[i] = qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
+    if (transparent >= 0 && transparent < 256)
+        colors[transparent] = 0;
+
+    // The frame is decoded before the canvas is allocated, and its rows are kept only as they
+    // arrive, so that a short file declaring a large picture fails before it costs memory.
+    // Interlaced frames arrive in four passes: every 8th row from 0, every 8th from 4, every 4th
+    // from 2, every 2nd from 1.
+    static constexpr int passStart[4] = {0, 4, 2, 1};
+    static constexpr int passStep[4] = {8, 8, 4, 2};
+    const int passes = frame.Interlace ? 4 : 1;
+    const size_t visible = size_t(std::max(0, std::min(frame.Width, width - frame.Left)));
+    std::vector<GifPixelType> line(size_t(frame.Width));
+    std::vector<GifPixelType> kept;  // visible part of each row that lands on the canvas
+    std::vector<int> keptRows;       // and the canvas row it lands on
+    for (int pass = 0; pass < passes; ++pass) {
+        const int start = frame.Interlace ? passStart[pass] : 0;
+        const int step = frame.Interlace ? passStep[pass] : 1;
+        for (int y = start; y < frame.Height; y += step) {
+            if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
+                return false;
+            const int ty = frame.Top + y;
+            if (ty >= height || visible == 0)
+                continue;
+            kept.insert(kept.end(), line.begin(), line.begin() + std::ptrdiff_t(visible));
+            keptRows.push_back(ty);
+        }
+    }
+
+    QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return false;
+    out.fill(0);
+    bool seeThrough = frame.Left > 0 || frame.Top > 0 || frame.Left + frame.Width < width
+        || frame.Top + frame.Height < height;
+    for (size_t i = 0; i < keptRows.size(); ++i) {
+        const GifPixelType* s = kept.data() + i * visible;
+        QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(keptRows[i])) + frame.Left;
+        for (size_t x = 0; x < visible; ++x) {
+            d[x] = colors[s[x]];
+            seeThrough = seeThrough || s[x] == transparent;
+        }
+    }
+    // Every pixel is opaque when nothing was transparent: the same bits then read as RGB32.
+    if (!seeThrough)
+        out.reinterpretAsFormat(QImage::Format_RGB32);
+    image = out;
+    return true;
+}
+
+} // namespace
+
+bool IsGifData(const QByteArray& data)
+{
+    return data.size() >= 6 && (data.startsWith("GIF87a") || data.startsWith("GIF89a"));
+}
+
+bool GifDecode(const QByteArray& data, QImage& image)
+{
+    image = QImage();
+    if (!IsGifData(data))
+        return false;
+    TGifSource source{reinterpret_cast<const GifByteType*>(data.constData()), data.size(), 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, ReadFromMemory, &error);
+    if (!gif)
+        return false;
+    const auto closer = qScopeGuard([gif] { DGifCloseFile(gif, nullptr); });
+
+    int transparent = NO_TRANSPARENT_COLOR;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+            return false;
+        if (type == IMAGE_DESC_RECORD_TYPE)
+            return ReadFrame(gif, transparent, image);
+        if (type != EXTENSION_RECORD_TYPE)
+            return false; // the trailer or garbage before any frame
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+            return false;
+        // Block[0] is the length of the block that follows it.
+        if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] == 4) {
+            GraphicsControlBlock gcb;
+            if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+                transparent = gcb.TransparentColor;
+        }
+        while (block)
+            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                return false;
+    }
+}

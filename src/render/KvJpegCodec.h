@@ -1,0 +1,27 @@
+#pragma once
+// JPEG files through libjpeg, called directly. libjpeg's error exit is replaced by a jump back to
+// the caller, so corrupt or truncated data gives false instead of ending the program.
+//
+// Reading accepts greyscale, YCbCr, RGB and CMYK/YCCK pictures (CMYK is converted to RGB).
+// Writing compresses a 24- or 32-bit TKvBitmap straight from its rows, without a copy.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class QIODevice;
+class TKvBitmap;
+
+constexpr int JpegMinQuality = 10;
+constexpr int JpegMaxQuality = 100;
+
+// True when Data starts like a JPEG file.
+bool IsJpegData(const QByteArray& data);
+
+// Decodes a JPEG file into Image (Format_RGB32). On failure Image is null and the result false.
+bool JpegDecode(const QByteArray& data, QImage& image);
+
+// Quality is clamped to 10..100. Dpi, when above 0, is recorded as the picture's density.
+bool JpegWrite(const TKvBitmap& bitmap, int quality, QIODevice& device, int dpi = 0);
+bool JpegEncode(const TKvBitmap& bitmap, int quality, QByteArray& bytes, int dpi = 0);
+// Writes through a temporary file; the target is replaced only after a complete write.
+bool JpegSaveToFile(const TKvBitmap& bitmap, int quality, const QString& path, int dpi = 0);

@@ -1,0 +1,236 @@
+// TKvPicture: decoder chosen by content or by class, bytes kept and written back unchanged,
+// pictures from bitmaps, equality, and refusal of anything that is not a picture.
+#include "KvPictureFixtures.h"
+#include "render/KvBmpCodec.h"
+#include "render/KvJpegCodec.h"
+#include "render/KvPicture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray JpegBytes()
+{
+    QByteArray bytes;
+    EXPECT_TRUE(JpegEncode(fixtures::GradientBitmap(24, 16, pf24bit), 80, bytes));
+    return bytes;
+}
+
+QByteArray BmpBytes()
+{
+    QByteArray bytes;
+    EXPECT_TRUE(BmpEncode(fixtures::GradientBitmap(6, 5, pf24bit), bytes));
+    return bytes;
+}
+
+QImage AlphaImage()
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(qRgba(10, 200, 30, 255));
+    image.setPixel(1, 1, qRgba(0, 0, 0, 0));
+    return image;
+}
+
+TEST(KvPicture, ChoosesTheDecoderByContent)
+{
+    QImage opaquePng(5, 4, QImage::Format_RGB32);
+    opaquePng.fill(qRgb(1, 2, 3));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString className;
+        QSize size;
+        QImage::Format format;
+    };
+    const std::vector<Case> cases = {
+        {"BMP", BmpBytes(), TKvPicture::BitmapClass, {6, 5}, QImage::Format_RGB32},
+        {"JPEG", JpegBytes(), TKvPicture::JpegClass, {24, 16}, QImage::Format_RGB32},
+        {"GIF", fixtures::MakeGif(fixtures::SmallGif(false)), TKvPicture::GifClass, {4, 3}, QImage::Format_RGB32},
+        {"transparent GIF", fixtures::MakeGif(fixtures::SmallGif(true)), TKvPicture::GifClass, {4, 3},
+         QImage::Format_ARGB32_Premultiplied},
+        {"PNG with alpha", fixtures::PngBytes(AlphaImage()), TKvPicture::PngClass, {3, 2},
+         QImage::Format_ARGB32_Premultiplied},
+        {"opaque PNG", fixtures::PngBytes(opaquePng), TKvPicture::PngClass, {5, 4}, QImage::Format_RGB32},
+        {"opaque PNG with an alpha channel", fixtures::PngBytes(opaquePng.convertToFormat(QImage::Format_ARGB32)),
+         TKvPicture::PngClass, {5, 4}, QImage::Format_RGB32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKvPicture picture;
+        ASSERT_TRUE(picture.LoadFromData(c.bytes));
+        EXPECT_FALSE(picture.Empty());
+        EXPECT_EQ(picture.ClassName(), c.className);
+        EXPECT_EQ(picture.Data(), c.bytes);
+        EXPECT_EQ(QSize(picture.Width(), picture.Height()), c.size);
+        EXPECT_EQ(picture.Image().format(), c.format);
+
+        // The same data read through its known class gives the same picture.
+        TKvPicture byClass;
+        ASSERT_TRUE(byClass.LoadFromData(c.className, c.bytes));
+        EXPECT_TRUE(byClass == picture);
+        EXPECT_EQ(byClass.Image(), picture.Image());
+    }
+
+    TKvPicture png;
+    ASSERT_TRUE(png.LoadFromData(fixtures::PngBytes(AlphaImage())));
+    EXPECT_TRUE(png.HasTransparency());
+    EXPECT_EQ(png.Image().pixel(1, 1), 0u);
+    EXPECT_EQ(png.Image().pixel(0, 0), qRgb(10, 200, 30));
+}
+
+TEST(KvPicture, KnownClassMustMatchTheData)
+{
+    TKvPicture picture;
+    EXPECT_FALSE(picture.LoadFromData(TKvPicture::BitmapClass, JpegBytes()));
+    EXPECT_FALSE(picture.LoadFromData(TKvPicture::JpegClass, BmpBytes()));
+    EXPECT_FALSE(picture.LoadFromData(TKvPicture::GifClass, BmpBytes()));
+    // Qt's readers never stand in for the three decoders of our own.
+    EXPECT_FALSE(picture.LoadFromData(TKvPicture::PngClass, BmpBytes()));
+    EXPECT_FALSE(picture.LoadFromData(TKvPicture::PngClass, JpegBytes()));
+    EXPECT_FALSE(picture.LoadFromData(QStringLiteral("TMetafile"), BmpBytes()));
+    EXPECT_FALSE(picture.LoadFromData(QString(), BmpBytes()));
+    EXPECT_TRUE(picture.Empty());
+}
+
+TEST(KvPicture, SavingWritesTheBytesAsRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("a.jpg"), JpegBytes()},
+        {QStringLiteral("a.bmp"), BmpBytes()},
+        {QStringLiteral("a.gif"), fixtures::MakeGif(fixtures::SmallGif(true))},
+        {QStringLiteral("a.png"), fixtures::PngBytes(AlphaImage())},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString in = dir.filePath(name), out = dir.filePath(QStringLiteral("copy-") + name);
+        WriteAll(in, bytes);
+        TKvPicture picture;
+        ASSERT_TRUE(picture.LoadFromFile(in));
+        ASSERT_TRUE(picture.SaveToFile(out));
+        EXPECT_EQ(ReadAll(out), bytes);
+    }
+    EXPECT_FALSE(TKvPicture().SaveToFile(dir.filePath(QStringLiteral("empty.bmp"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("empty.bmp"))));
+}
+
+TEST(KvPicture, FromBitmaps)
+{
+    for (TKvPixelFormat format : {pf24bit, pf32bit}) {
+        const TKvBitmap bitmap = fixtures::GradientBitmap(9, 7, format);
+        TKvPicture picture;
+        ASSERT_TRUE(picture.AssignBitmap(bitmap));
+        EXPECT_EQ(picture.ClassName(), TKvPicture::BitmapClass);
+        QByteArray expected;
+        ASSERT_TRUE(BmpEncode(bitmap, expected));
+        EXPECT_EQ(picture.Data(), expected);
+        EXPECT_EQ(picture.Image().format(), QImage::Format_RGB32);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x)
+                ASSERT_EQ(picture.Image().pixel(x, y), fixtures::ToRgb(fixtures::GradientColor(x, y, 9, 7)));
+    }
+
+    const TKvBitmap bitmap = fixtures::GradientBitmap(16, 16, pf24bit);
+    TKvPicture jpeg;
+    ASSERT_TRUE(jpeg.AssignJpeg(bitmap, 95));
+    EXPECT_EQ(jpeg.ClassName(), TKvPicture::JpegClass);
+    EXPECT_TRUE(IsJpegData(jpeg.Data()));
+    EXPECT_EQ(jpeg.Width(), 16);
+
+    EXPECT_FALSE(jpeg.AssignBitmap(TKvBitmap()));
+    EXPECT_TRUE(jpeg.Empty());
+    EXPECT_TRUE(jpeg.ClassName().isEmpty());
+}
+
+TEST(KvPicture, CopiesAndEquality)
+{
+    TKvPicture a, b;
+    EXPECT_TRUE(a == b); // two empty pictures
+    ASSERT_TRUE(a.LoadFromData(JpegBytes()));
+    EXPECT_FALSE(a == b);
+    b.Assign(a);
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(b.Image(), a.Image());
+    TKvPicture c(a);
+    a.Clear();
+    EXPECT_TRUE(a.Empty());
+    EXPECT_TRUE(c == b); // copies own their data
+    EXPECT_EQ(c.Width(), 24);
+
+    // The same pixels in another encoding are another picture.
+    TKvPicture bmp;
+    ASSERT_TRUE(bmp.AssignBitmap(fixtures::GradientBitmap(24, 16, pf24bit)));
+    EXPECT_FALSE(bmp == c);
+}
+
+TEST(KvPicture, NotAPictureLeavesItEmpty)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    WriteAll(text, "Not a picture at all.\n");
+    const QString png = dir.filePath(QStringLiteral("cut.png"));
+    WriteAll(png, fixtures::PngBytes(AlphaImage()).left(40));
+
+    TKvPicture picture;
+    for (const QString& path : {text, png, dir.filePath(QStringLiteral("missing.bmp")), dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(picture.LoadFromData(BmpBytes()));
+        EXPECT_FALSE(picture.LoadFromFile(path));
+        EXPECT_TRUE(picture.Empty());
+        EXPECT_TRUE(picture.ClassName().isEmpty());
+        EXPECT_TRUE(picture.Data().isEmpty());
+    }
+    EXPECT_FALSE(picture.LoadFromData(QByteArray()));
+    EXPECT_FALSE(picture.LoadFromData(QByteArray(1000, '\0')));
+}
+
+// A PNG that declares its size in a well-formed header and holds no pixels.
+QByteArray PngHeaderOnly(quint32 w, quint32 h)
+{
+    auto be32 = [](quint32 v) {
+        const char b[4] = {char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
+        return QByteArray(b, 4);
+    };
+    auto crc32 = [](const QByteArray& data) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (char ch : data) {
+            crc ^= uchar(ch);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        return ~crc;
+    };
+    const QByteArray ihdr = QByteArray("IHDR") + be32(w) + be32(h) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr));
+}
+
+TEST(KvPicture, QtReadersRefuseAbsurdSizes)
+{
+    TKvPicture picture;
+    for (auto [w, h] : {std::pair<quint32, quint32>{100000, 10}, {10, 40000}, {30000, 30000}, {0x7FFFFFFF, 0x7FFFFFFF}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        EXPECT_FALSE(picture.LoadFromData(PngHeaderOnly(w, h)));
+        EXPECT_TRUE(picture.Empty());
+    }
+    // The same header with a sane size is read up to its missing pixels and refused as truncated.
+    EXPECT_FALSE(picture.LoadFromData(PngHeaderOnly(4, 4)));
+}
+
+} // namespace
