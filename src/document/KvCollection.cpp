@@ -50,6 +50,12 @@ void TKvOwnedCollection::Delete(int index)
         delete FItems[std::size_t(index)];
 }
 
+void TKvOwnedCollection::Exchange(int a, int b)
+{
+    if (a >= 0 && b >= 0 && a < Count() && b < Count())
+        std::swap(FItems[std::size_t(a)], FItems[std::size_t(b)]);
+}
+
 void TKvOwnedCollection::Clear()
 {
     while (!FItems.empty())

@@ -41,6 +41,8 @@ public:
     // A new item of the collection's item class, at the end.
     TKvCollectionItem* Add();
     void Delete(int index);
+    // Swaps the places of two items (nothing when either index is out of range).
+    void Exchange(int a, int b);
     // Destroys every item, last first.
     virtual void Clear();
 

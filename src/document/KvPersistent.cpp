@@ -52,3 +52,34 @@ bool TKvClassInfo::InheritsFrom(const TKvClassInfo& other) const
             return true;
     return false;
 }
+
+TKvComponent::TKvComponent(TKvComponent* owner) : FOwner(owner)
+{
+    if (FOwner)
+        FOwner->FComponents.push_back(this);
+}
+
+TKvComponent::~TKvComponent()
+{
+    while (!FComponents.empty())
+        delete FComponents.back(); // each removes itself from the list
+    if (FOwner) {
+        auto& list = FOwner->FComponents;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (*it == this) {
+                list.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+TKvComponent* TKvComponent::FindComponent(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (TKvComponent* c : FComponents)
+        if (c->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}

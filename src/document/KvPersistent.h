@@ -3,6 +3,7 @@
 // declaration order; a derived class's list follows its parent's, and a property it re-publishes
 // keeps its base position. The file writer and reader, stored property paths and the panels all
 // walk these lists, so no class spells out its serialisation by hand.
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -18,16 +19,18 @@ enum TKvPropKind {
     pkByte,       // 0..255
     pkWord,       // 0..65535
     pkBoolean,
-    pkColor,      // integer with colour names
+    pkColor,      // integer with colour names; the value is the TColor as qint64
     pkCharset,    // integer with character-set names
     pkEnum,       // value name from Enum
-    pkSet,        // names from Enum in brackets
+    pkSet,        // names from Enum in brackets; the value is the bits as uint
     pkSingle,     // single precision
     pkString,
     pkFont,       // nested font sub-properties
     pkPicture,    // picture written as its "Data"
     pkObject,     // nested persistent object, written with dotted names
     pkCollection, // owned collection, written as <item ... end>
+    pkVariant,    // QVariant of int, qint64, bool, double, float or QString; written when valid
+    pkStrings,    // QStringList, written as Name.Strings = ( ... ) when not empty
 };
 
 // Names of an enumeration's values by ordinal.
@@ -45,7 +48,10 @@ struct TKvPropInfo {
     // Scalar kinds: read and write through the class's own getters and setters.
     std::function<QVariant(const TKvPersistent&)> Get;
     std::function<void(TKvPersistent&, const QVariant&)> Set;
-    // pkObject, pkFont, pkPicture: the nested value. pkCollection: the collection.
+    // pkObject: the nested TKvPersistent (nullptr when there is none); pkFont: the TKvFont;
+    // pkPicture: the TKvPicture; pkCollection: the TKvOwnedCollection. For pkFont and pkPicture
+    // an optional Set receives QVariant::fromValue<const void*>(&newValue), so a value read from a
+    // file goes through the class's own setter; without Set the reader changes *Ref in place.
     std::function<void*(TKvPersistent&)> Ref;
     // Written only when it differs from Default (when HasDefault); never when not Stored.
     bool HasDefault = false;
@@ -53,11 +59,21 @@ struct TKvPropInfo {
     bool Stored = true;
 };
 
+// Byte data a class stores for itself after its published properties ("Data", "CData").
+struct TKvExtraPropInfo {
+    const char* Name = "";
+    // Fills Bytes; false when the property is not to be written.
+    std::function<bool(const TKvPersistent&, QByteArray&)> Write;
+    std::function<void(TKvPersistent&, const QByteArray&)> Read;
+};
+
 // Run-time description of a persistent class.
 struct TKvClassInfo {
     TKvClassInfo(const char* className, const TKvClassInfo* parent, std::vector<TKvPropInfo> own,
-                 std::function<TKvCollectionItem*(TKvOwnedCollection*)> createItem = {})
-        : ClassName(className), Parent(parent), Own(std::move(own)), CreateItem(std::move(createItem))
+                 std::function<TKvCollectionItem*(TKvOwnedCollection*)> createItem = {},
+                 std::vector<TKvExtraPropInfo> extra = {})
+        : ClassName(className), Parent(parent), Own(std::move(own)), CreateItem(std::move(createItem)),
+          Extra(std::move(extra))
     {
     }
     TKvClassInfo(const TKvClassInfo&) = delete;
@@ -68,6 +84,8 @@ struct TKvClassInfo {
     std::vector<TKvPropInfo> Own;
     // The virtual constructor of collection item classes (empty for other classes).
     std::function<TKvCollectionItem*(TKvOwnedCollection*)> CreateItem;
+    // This class's own extra properties; the writer takes the parent's first.
+    std::vector<TKvExtraPropInfo> Extra;
 
     // Every published property, base class first; a re-published name keeps its base position.
     const std::vector<TKvPropInfo>& Properties() const;
@@ -87,14 +105,32 @@ public:
 };
 
 // An owner of persistent objects being read from a file: some setters act differently then.
+// A component may have an owner, which frees it (so owned components are created with new);
+// stored property paths find owned components by name.
 class TKvComponent : public TKvPersistent {
 public:
+    explicit TKvComponent(TKvComponent* owner = nullptr);
+    ~TKvComponent() override;
+    TKvComponent(const TKvComponent&) = delete;
+    TKvComponent& operator=(const TKvComponent&) = delete;
+
     bool Reading() const { return FReading; }
     void SetReading(bool value) { FReading = value; }
     QString Name() const { return FName; }
     void SetName(const QString& name) { FName = name; }
+    int Tag() const { return FTag; }
+    void SetTag(int value) { FTag = value; }
+
+    TKvComponent* Owner() const { return FOwner; }
+    int ComponentCount() const { return int(FComponents.size()); }
+    TKvComponent* Component(int index) const { return FComponents[std::size_t(index)]; }
+    // The first owned component of that name, ignoring case; nullptr when none or Name is empty.
+    TKvComponent* FindComponent(const QString& name) const;
 
 private:
     QString FName;
     bool FReading = false;
+    int FTag = 0;
+    TKvComponent* FOwner = nullptr;
+    std::vector<TKvComponent*> FComponents;
 };

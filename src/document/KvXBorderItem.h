@@ -35,7 +35,13 @@ public:
     int GetContentExtent(bool vertical) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
     void Scale(float xScale, float yScale) override;
+    void PaintBack(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
     virtual void SetPicture(const TKvPicture& value);
+
+    // The back colour or picture in the content box of Rect (the frame and shadow left out).
+    void PaintContent(TKvBitmap& picture, const TRect& rect);
+    // The frame and shadow over Rect.
+    void PaintItemFrame(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor);
 
     TColor BackColor() const { return FBackColor; }
     TColor BorderColor() const { return FBorderColor; }
@@ -93,6 +99,8 @@ public:
     bool GetBooleanValue(int index) const override;
     int GetContentExtent(bool vertical) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
+    void PaintBack(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
+    void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
     void SetPicture(const TKvPicture& value) override;
 
     int Contrast() const { return FContrast; }
@@ -124,6 +132,9 @@ public:
     bool GetBooleanValue(int index) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
     TRect GetDeviceRect() const override;
+    // The page background paints straight onto the page, not through the item pictures.
+    void Paint(TKvBitmap& target, const TRect& rect, TKvDesignPaintOptions options) override;
+    void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
 
     int LeftMargin() const { return FLeftMargin; }
     int TopMargin() const { return FTopMargin; }

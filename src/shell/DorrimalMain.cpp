@@ -1,6 +1,10 @@
 #include "DorrimalMain.h"
 
-#include <QCoreApplication>
+#include "KvCommandLine.h"
+#include "KvHeadless.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -8,20 +12,6 @@
 namespace {
 
 const char* const kTitle = "Velmora Dorrimal 2.0";
-
-void PrintUsage(FILE* to)
-{
-    std::fprintf(to,
-                 "Usage:\n"
-                 "  dorrimal [FILE | /open:FILE]        open the designer window (with a project)\n"
-                 "  dorrimal --export OUT.bmp|OUT.jpg|OUT.png [--dpi N] [--quality 10..100]\n"
-                 "           [--proof] [--date YYYY-MM-DD] FILE\n"
-                 "                                      render a project or template headless\n"
-                 "  dorrimal --dump FILE                write a project, template, settings or holiday\n"
-                 "                                      file back as plain text on standard output\n"
-                 "  dorrimal --version                  print the product title\n"
-                 "  dorrimal --help                     print this text\n");
-}
 
 } // namespace
 
@@ -31,15 +21,33 @@ int DorrimalMain(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
-    if (args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"))) {
+    const TKvCommandLine command = ParseCommandLine(args);
+    switch (command.Command) {
+    case cmdVersion:
         std::printf("%s\n", kTitle);
         return 0;
-    }
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        PrintUsage(stdout);
+    case cmdHelp:
+        std::printf("%s", UsageText().toLocal8Bit().constData());
         return 0;
+    case cmdUsageError:
+        std::fprintf(stderr, "dorrimal: %s\n%s", command.Error.toLocal8Bit().constData(),
+                     UsageText().toLocal8Bit().constData());
+        return 2;
+    default:
+        break;
     }
-    std::fprintf(stderr, "%s: this build offers only --version and --help so far.\n", kTitle);
-    PrintUsage(stderr);
+
+    if (IsHeadless(command.Command)) {
+        // Headless commands never need a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt wants a private runtime folder; a headless run may come without one.
+        QTemporaryDir runtimeDir;
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
+            qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+        QGuiApplication app(argc, argv);
+        return command.Command == cmdExport ? RunExport(command) : RunDump(command);
+    }
+    std::fprintf(stderr, "%s: the designer window is not part of this build yet; use --export or --dump.\n", kTitle);
     return 2;
 }

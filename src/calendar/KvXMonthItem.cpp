@@ -1,0 +1,300 @@
+#include "KvXMonthItem.h"
+
+#include "document/KvMeasures.h"
+#include "document/KvXDesignCollection.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+template <typename Item, typename Enum>
+TKvPropInfo EnumProp(const char* name, const TKvEnumInfo& info, Enum (Item::*get)() const, void (Item::*set)(Enum))
+{
+    TKvPropInfo p;
+    p.Name = name;
+    p.Kind = pkEnum;
+    p.Enum = &info;
+    p.Get = [get](const TKvPersistent& o) { return QVariant(int((static_cast<const Item&>(o).*get)())); };
+    p.Set = [set, &info](TKvPersistent& o, const QVariant& v) {
+        const int value = v.toInt();
+        if (value >= 0 && std::size_t(value) < info.Names.size())
+            (static_cast<Item&>(o).*set)(Enum(value));
+    };
+    return p;
+}
+
+// At least one pixel for any positive length.
+int AtLeastOnePixel(int resolution, int value)
+{
+    return value > 0 ? std::max(DevicePixels(resolution, value), 1) : 0;
+}
+
+} // namespace
+
+const TKvEnumInfo& MonthTypeInfo()
+{
+    static const TKvEnumInfo info{"TKvDMonthType", {"mtBox", "mtHorzLine", "mtVertLine"}};
+    return info;
+}
+
+const TKvEnumInfo& MonthLengthInfo()
+{
+    static const TKvEnumInfo info{"TKvDMonthLength", {"mtLong", "mtShort"}};
+    return info;
+}
+
+const TKvEnumInfo& DayLengthInfo()
+{
+    static const TKvEnumInfo info{"TKvDDayLength", {"dtLong", "dtShort", "dtLetter"}};
+    return info;
+}
+
+// ---- TKvDWeekMonthItem ----
+
+const TKvClassInfo& TKvDWeekMonthItem::StaticClassInfo()
+{
+    using namespace kvprops;
+    static const TKvClassInfo info{
+        "TKvDWeekMonthItem",
+        &TKvDBorderItem::StaticClassInfo(),
+        {
+            [] {
+                TKvPropInfo p;
+                p.Name = "DayFont";
+                p.Kind = pkFont;
+                p.Ref = [](TKvPersistent& o) -> void* { return &static_cast<TKvDWeekMonthItem&>(o).DayFontRef(); };
+                // A whole font handed over goes through the setter, so the item lays out again.
+                p.Set = [](TKvPersistent& o, const QVariant& v) {
+                    if (auto* font = static_cast<const TKvFont*>(v.value<const void*>()))
+                        static_cast<TKvDWeekMonthItem&>(o).SetDayFont(*font);
+                };
+                return p;
+            }(),
+            BooleanIndex("CalculateBackColors", wmCalculateBackColors),
+            ColorIndex("SaturdayBackColor", wmSaturdayBackColor),
+            ColorIndex("SundayBackColor", wmSundayBackColor),
+            ColorIndex("HolidayBackColor", wmHolidayBackColor),
+            ColorIndex("HolidayColor", wmHolidayColor),
+            ColorIndex("TodayColor", wmTodayColor),
+            ColorIndex("DayColor", wmDayColor),
+            ColorIndex("SaturdayColor", wmSaturdayColor),
+            ColorIndex("SundayColor", wmSundayColor),
+            ColorIndex("DayShadowColor", wmDayShadowColor),
+            ColorIndex("MonthGridColor", wmMonthGridColor),
+            IntegerIndex("DayContrast", wmDayContrast),
+            IntegerIndex("DayShadow", wmDayShadow),
+            IntegerIndex("MonthGrid", wmMonthGrid),
+            EnumProp("MonthLength", MonthLengthInfo(), &TKvDWeekMonthItem::MonthLength, &TKvDWeekMonthItem::SetMonthLength),
+            EnumProp("DayLength", DayLengthInfo(), &TKvDWeekMonthItem::DayLength, &TKvDWeekMonthItem::SetDayLength),
+        },
+        [](TKvOwnedCollection* c) -> TKvCollectionItem* { return new TKvDWeekMonthItem(c); }};
+    return info;
+}
+
+TKvDWeekMonthItem::TKvDWeekMonthItem(TKvOwnedCollection* collection) : TKvDBorderItem(collection) {}
+
+void TKvDWeekMonthItem::Assign(const TKvDesignItem& source)
+{
+    if (auto* s = dynamic_cast<const TKvDWeekMonthItem*>(&source)) {
+        FDayFont = s->FDayFont;
+        FColors = s->FColors;
+        FCalculateBackColors = s->FCalculateBackColors;
+        FDayContrast = s->FDayContrast;
+        FDayShadow = s->FDayShadow;
+        FMonthGrid = s->FMonthGrid;
+        FMonthLength = s->FMonthLength;
+        FDayLength = s->FDayLength;
+    }
+    TKvDBorderItem::Assign(source);
+}
+
+void TKvDWeekMonthItem::SetIntegerValue(int index, int value)
+{
+    switch (index) {
+    case wmDayContrast: FDayContrast = value; break;
+    case wmDayShadow: FDayShadow = value; break;
+    case wmMonthGrid: FMonthGrid = value; break;
+    default:
+        TKvDBorderItem::SetIntegerValue(index, value);
+        return;
+    }
+    PictureDirty = true;
+    Changed();
+}
+
+int TKvDWeekMonthItem::GetIntegerValue(int index) const
+{
+    switch (index) {
+    case wmDayContrast: return FDayContrast;
+    case wmDayShadow: return FDayShadow;
+    case wmMonthGrid: return FMonthGrid;
+    default: return TKvDBorderItem::GetIntegerValue(index);
+    }
+}
+
+void TKvDWeekMonthItem::SetColorValue(int index, TColor value)
+{
+    if (index < wmSaturdayBackColor || index > wmMonthGridColor) {
+        TKvDBorderItem::SetColorValue(index, value);
+        return;
+    }
+    FColors[std::size_t(index - wmSaturdayBackColor)] = value;
+    PictureDirty = true;
+    Changed();
+}
+
+TColor TKvDWeekMonthItem::GetColorValue(int index) const
+{
+    if (index < wmSaturdayBackColor || index > wmMonthGridColor)
+        return TKvDBorderItem::GetColorValue(index);
+    return FColors[std::size_t(index - wmSaturdayBackColor)];
+}
+
+void TKvDWeekMonthItem::SetBooleanValue(int index, bool value)
+{
+    if (index != wmCalculateBackColors) {
+        TKvDBorderItem::SetBooleanValue(index, value);
+        return;
+    }
+    FCalculateBackColors = value;
+    PictureDirty = true;
+    Changed();
+}
+
+bool TKvDWeekMonthItem::GetBooleanValue(int index) const
+{
+    return index == wmCalculateBackColors ? FCalculateBackColors : TKvDBorderItem::GetBooleanValue(index);
+}
+
+void TKvDWeekMonthItem::SetDayFont(const TKvFont& value)
+{
+    FDayFont = value;
+    InvalidateLayout();
+    PictureDirty = true;
+    Changed();
+}
+
+void TKvDWeekMonthItem::SetMonthLength(TKvDMonthLength value)
+{
+    if (value == FMonthLength)
+        return;
+    FMonthLength = value;
+    PictureDirty = true;
+    Changed();
+}
+
+void TKvDWeekMonthItem::SetDayLength(TKvDDayLength value)
+{
+    if (value == FDayLength)
+        return;
+    FDayLength = value;
+    InvalidateLayout();
+    PictureDirty = true;
+    Changed();
+}
+
+void TKvDWeekMonthItem::UpdateDeviceGeometry(int resolution, int tileResolution)
+{
+    TKvDBorderItem::UpdateDeviceGeometry(resolution, tileResolution);
+    // Calendar grids follow their anchors in every pass, not only in a dirty layout.
+    ApplyAnchors();
+    DevDayShadow = AtLeastOnePixel(resolution, FDayShadow);
+    DevMonthGrid = AtLeastOnePixel(resolution, FMonthGrid);
+}
+
+bool TKvDWeekMonthItem::UsesPageUnder() const
+{
+    const bool value = Owner() && Owner()->ComposeOverPage;
+    // Composed over the page, texts are drawn straight onto it instead of through masks. The
+    // picture belongs to the item, which is never itself a constant object.
+    const_cast<TKvDWeekMonthItem*>(this)->ItemPicture.SetDirectText(value);
+    return value;
+}
+
+// ---- TKvDMonthItem ----
+
+const TKvClassInfo& TKvDMonthItem::StaticClassInfo()
+{
+    using namespace kvprops;
+    static const TKvClassInfo info{
+        "TKvDMonthItem",
+        &TKvDWeekMonthItem::StaticClassInfo(),
+        {
+            EnumProp("MonthType", MonthTypeInfo(), &TKvDMonthItem::MonthType, &TKvDMonthItem::SetMonthType),
+            IntegerIndex("Month", miMonth),
+            IntegerIndex("Year", miYear),
+            IntegerIndex("DatePos", miDatePos),
+            IntegerIndex("DaySpace", miDaySpace),
+        },
+        [](TKvOwnedCollection* c) -> TKvCollectionItem* { return new TKvDMonthItem(c); }};
+    return info;
+}
+
+TKvDMonthItem::TKvDMonthItem(TKvOwnedCollection* collection) : TKvDWeekMonthItem(collection)
+{
+    HolidayBackColors.Fill(clNone);
+}
+
+void TKvDMonthItem::Assign(const TKvDesignItem& source)
+{
+    if (auto* s = dynamic_cast<const TKvDMonthItem*>(&source)) {
+        FDatePos = s->FDatePos;
+        FDaySpace = s->FDaySpace;
+        FMonth = s->FMonth;
+        FYear = s->FYear;
+        FMonthType = s->FMonthType;
+    }
+    TKvDWeekMonthItem::Assign(source);
+}
+
+void TKvDMonthItem::SetIntegerValue(int index, int value)
+{
+    switch (index) {
+    case miMonth: FMonth = value; break;
+    case miYear: FYear = value; break;
+    case miDatePos: FDatePos = value; break;
+    case miDaySpace:
+        FDaySpace = value;
+        InvalidateLayout();
+        break;
+    default:
+        TKvDWeekMonthItem::SetIntegerValue(index, value);
+        return;
+    }
+    PictureDirty = true;
+    Changed();
+}
+
+int TKvDMonthItem::GetIntegerValue(int index) const
+{
+    switch (index) {
+    case miMonth: return FMonth;
+    case miYear: return FYear;
+    case miDatePos: return FDatePos;
+    case miDaySpace: return FDaySpace;
+    default: return TKvDWeekMonthItem::GetIntegerValue(index);
+    }
+}
+
+void TKvDMonthItem::SetMonthType(TKvDMonthType value)
+{
+    if (value == FMonthType)
+        return;
+    FMonthType = value;
+    InvalidateLayout();
+    PictureDirty = true;
+    Changed();
+}
+
+void TKvDMonthItem::UpdateDeviceGeometry(int resolution, int tileResolution)
+{
+    TKvDWeekMonthItem::UpdateDeviceGeometry(resolution, tileResolution);
+    // A 19-point starting size for the fitting of the line layouts.
+    const int pixelsPerInch = resolution != 0 ? resolution : ScreenPixelsPerInch;
+    DevFontHeight = int(std::nearbyint(double(pixelsPerInch) * 19.0 / 72.0));
+    // DaySpace counts quarter millimetres; a value from a file may be of any size.
+    const auto quarters = std::clamp(std::int64_t(FDaySpace) * 25, std::int64_t(INT_MIN), std::int64_t(INT_MAX));
+    DevDaySpace = resolution != 0 ? DevicePixels(resolution, int(quarters)) : FDaySpace;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// Week-based calendar items. TKvDWeekMonthItem is a frame item with what every week-based
+// calendar needs: the day font, the weekday, holiday and today colours, relief contrast, text
+// shadow, grid width and name lengths, and a run-time copy of the calendar names. TKvDMonthItem
+// shows one month as a grid of weeks or as a single row or column of days.
+#include "KvXCalendarSettings.h"
+#include "document/KvXBorderItem.h"
+
+enum TKvDMonthType { mtBox, mtHorzLine, mtVertLine };
+enum TKvDMonthLength { mtLong, mtShort };
+enum TKvDDayLength { dtLong, dtShort, dtLetter };
+
+// Content-level indices of week-based items and the month item's own values.
+enum TKvWeekMonthIndex {
+    wmCalculateBackColors = 100,
+    wmSaturdayBackColor = 100, wmSundayBackColor, wmHolidayBackColor, wmHolidayColor, wmTodayColor,
+    wmDayColor, wmSaturdayColor, wmSundayColor, wmDayShadowColor, wmMonthGridColor,
+    wmDayContrast = 100, wmDayShadow = 101, wmMonthGrid = 102,
+    miMonth = 150, miYear = 151, miDatePos = 152, miDaySpace = 153,
+};
+
+const TKvEnumInfo& MonthTypeInfo();
+const TKvEnumInfo& MonthLengthInfo();
+const TKvEnumInfo& DayLengthInfo();
+
+class TKvDWeekMonthItem : public TKvDBorderItem {
+public:
+    explicit TKvDWeekMonthItem(TKvOwnedCollection* collection);
+    static const TKvClassInfo& StaticClassInfo();
+    const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+    void Assign(const TKvDesignItem& source) override;
+    void SetIntegerValue(int index, int value) override;
+    void SetColorValue(int index, TColor value) override;
+    void SetBooleanValue(int index, bool value) override;
+    int GetIntegerValue(int index) const override;
+    TColor GetColorValue(int index) const override;
+    bool GetBooleanValue(int index) const override;
+    void UpdateDeviceGeometry(int resolution, int tileResolution) override;
+    // The owner's compose-over-page switch; the item picture draws text directly exactly then.
+    bool UsesPageUnder() const override;
+
+    const TKvFont& DayFont() const { return FDayFont; }
+    TKvFont& DayFontRef() { return FDayFont; }
+    void SetDayFont(const TKvFont& value);
+    bool CalculateBackColors() const { return FCalculateBackColors; }
+    TColor SaturdayBackColor() const { return FColors[0]; }
+    TColor SundayBackColor() const { return FColors[1]; }
+    TColor HolidayBackColor() const { return FColors[2]; }
+    TColor HolidayColor() const { return FColors[3]; }
+    TColor TodayColor() const { return FColors[4]; }
+    TColor DayColor() const { return FColors[5]; }
+    TColor SaturdayColor() const { return FColors[6]; }
+    TColor SundayColor() const { return FColors[7]; }
+    TColor DayShadowColor() const { return FColors[8]; }
+    TColor MonthGridColor() const { return FColors[9]; }
+    int DayContrast() const { return FDayContrast; }
+    int DayShadow() const { return FDayShadow; }
+    int MonthGrid() const { return FMonthGrid; }
+    TKvDMonthLength MonthLength() const { return FMonthLength; }
+    void SetMonthLength(TKvDMonthLength value);
+    TKvDDayLength DayLength() const { return FDayLength; }
+    void SetDayLength(TKvDDayLength value);
+
+    // Run-time state.
+    TKvXFormatSettings CalendarSettings;
+    int DevDayShadow = 0;
+    int DevMonthGrid = 0;
+
+private:
+    static constexpr int ColorCount = 10;
+
+    TKvFont FDayFont;
+    bool FCalculateBackColors = false;
+    // SaturdayBackColor .. MonthGridColor in index order; only TodayColor starts as none.
+    std::array<TColor, ColorCount> FColors{clBlack, clBlack, clBlack, clBlack, clNone,
+                                           clBlack, clBlack, clBlack, clBlack, clBlack};
+    int FDayContrast = 0;
+    int FDayShadow = 0;
+    int FMonthGrid = 0;
+    TKvDMonthLength FMonthLength = mtLong;
+    TKvDDayLength FDayLength = dtLetter;
+};
+
+class TKvDMonthItem : public TKvDWeekMonthItem {
+public:
+    explicit TKvDMonthItem(TKvOwnedCollection* collection);
+    static const TKvClassInfo& StaticClassInfo();
+    const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+    void Assign(const TKvDesignItem& source) override;
+    void SetIntegerValue(int index, int value) override;
+    int GetIntegerValue(int index) const override;
+    void UpdateDeviceGeometry(int resolution, int tileResolution) override;
+
+    TKvDMonthType MonthType() const { return FMonthType; }
+    void SetMonthType(TKvDMonthType value);
+    int Month() const { return FMonth; }
+    int Year() const { return FYear; }
+    int DatePos() const { return FDatePos; }
+    int DaySpace() const { return FDaySpace; }
+
+    // Run-time state of the last layout.
+    int ActualMonth = 1;
+    std::uint16_t ActualYear = 0;
+    TKvArray1<std::uint8_t, 31> HolidayFlags;
+    TKvArray1<TColor, 31> HolidayColors;
+    TKvArray1<TColor, 31> HolidayBackColors;
+    int DevFontHeight = 0;
+    int DevDaySpace = 0;
+
+private:
+    TKvDMonthType FMonthType = mtBox;
+    int FMonth = 0;
+    int FYear = 0;
+    int FDatePos = 5;
+    int FDaySpace = 2;
+};

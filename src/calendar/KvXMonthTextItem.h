@@ -1,0 +1,32 @@
+#pragma once
+// TKvDMonthTextItem: a text item whose text is generated, the long name of a month and its year
+// (a heading above a month grid). Month and Year use the month items' encoding, so a heading and
+// a grid that follow the same relative month stay in step.
+#include "KvXCalendarSettings.h"
+#include "document/KvXTextItem.h"
+
+// Kind-specific indices of the month text item.
+enum TKvMonthTextIndex { mxMonth = 150, mxYear = 151 };
+
+class TKvDMonthTextItem : public TKvDTextItem {
+public:
+    explicit TKvDMonthTextItem(TKvOwnedCollection* collection);
+    static const TKvClassInfo& StaticClassInfo();
+    const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+    void Assign(const TKvDesignItem& source) override;
+    void SetIntegerValue(int index, int value) override;
+    int GetIntegerValue(int index) const override;
+
+    int Month() const { return FMonth; }
+    int Year() const { return FYear; }
+
+    // Run-time state of the last layout.
+    int ActualMonth = 1;
+    std::uint16_t ActualYear = 0;
+    TKvXFormatSettings CalendarSettings;
+
+private:
+    int FMonth = 0;
+    int FYear = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// TKvDSchoolItem: an empty weekly school timetable, a header row of day names over eight lesson
+// rows with a label column, for Monday to Friday, Saturday or Sunday. It uses the week-based
+// item's font, weekend colours, today colour, contrast and shadow.
+#include "KvXMonthItem.h"
+
+#include <QDate>
+
+// Kind-specific indices of the school timetable.
+enum TKvSchoolIndex { scWeek = 150, scColumns = 151 };
+
+class TKvDSchoolItem : public TKvDWeekMonthItem {
+public:
+    explicit TKvDSchoolItem(TKvOwnedCollection* collection);
+    static const TKvClassInfo& StaticClassInfo();
+    const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+    void Assign(const TKvDesignItem& source) override;
+    void SetIntegerValue(int index, int value) override;
+    int GetIntegerValue(int index) const override;
+
+    int Week() const { return FWeek; }
+    int Columns() const { return FColumns; }
+
+    // Run-time state: the Monday of the week shown at the last layout.
+    QDate WeekStartDate;
+
+private:
+    int FWeek = 0;
+    int FColumns = 5;
+};

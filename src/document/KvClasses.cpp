@@ -1,0 +1,650 @@
+#include "KvClasses.h"
+#include "KvClassesInternal.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QSaveFile>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+using namespace kvtext;
+
+namespace {
+
+constexpr qsizetype ZlibStep = 16 * 1024;
+
+// One zlib inflate stream fed piece by piece, producing 16 KB at a time.
+class TInflater {
+public:
+    enum TResult { irMore, irEnd, irError };
+
+    TInflater()
+    {
+        std::memset(&FStream, 0, sizeof(FStream));
+        FOk = inflateInit(&FStream) == Z_OK;
+    }
+    ~TInflater()
+    {
+        if (FOk)
+            inflateEnd(&FStream);
+    }
+    TInflater(const TInflater&) = delete;
+    TInflater& operator=(const TInflater&) = delete;
+
+    // Inflates Size bytes of input (at most ZlibStep) and appends the result to Out.
+    TResult Feed(const char* data, qsizetype size, QByteArray& out, qint64 maxBytes)
+    {
+        if (!FOk)
+            return irError;
+        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        FStream.avail_in = uInt(size);
+        char buffer[ZlibStep];
+        for (;;) {
+            FStream.next_out = reinterpret_cast<Bytef*>(buffer);
+            FStream.avail_out = uInt(sizeof(buffer));
+            const int r = inflate(&FStream, Z_NO_FLUSH);
+            const qsizetype produced = qsizetype(sizeof(buffer)) - qsizetype(FStream.avail_out);
+            if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR)
+                return irError;
+            if (qint64(out.size()) + produced > maxBytes)
+                return irError;
+            out.append(buffer, produced);
+            if (r == Z_STREAM_END)
+                return irEnd;
+            if (r == Z_BUF_ERROR && FStream.avail_in > 0)
+                return irError;
+            if (FStream.avail_in == 0 && FStream.avail_out > 0)
+                return irMore;
+        }
+    }
+
+private:
+    z_stream FStream;
+    bool FOk = false;
+};
+
+// Reads at most MaxBytes from the rest of Stream; false on a read error or a longer stream.
+bool ReadAllBounded(QIODevice& stream, QByteArray& out, qint64 maxBytes)
+{
+    out.clear();
+    char buffer[ZlibStep];
+    for (;;) {
+        const qint64 n = stream.read(buffer, sizeof(buffer));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (qint64(out.size()) + n > maxBytes)
+            return false;
+        out.append(buffer, qsizetype(n));
+    }
+}
+
+template <typename Object, typename Get, typename Set>
+TKvPropInfo Prop(const char* name, TKvPropKind kind, Get get, Set set)
+{
+    TKvPropInfo p;
+    p.Name = name;
+    p.Kind = kind;
+    p.Get = [get](const TKvPersistent& o) { return QVariant(get(static_cast<const Object&>(o))); };
+    p.Set = [set](TKvPersistent& o, const QVariant& v) { set(static_cast<Object&>(o), v); };
+    return p;
+}
+
+// "Compressed" and the extra properties "Data" and "CData" of a blob holder.
+template <typename Holder>
+std::vector<TKvPropInfo> BlobProperties()
+{
+    return {Prop<Holder>("Compressed", pkBoolean, [](const Holder& h) { return h.Compressed(); },
+                         [](Holder& h, const QVariant& v) { h.SetCompressed(v.toBool()); })};
+}
+
+template <typename Holder>
+std::vector<TKvExtraPropInfo> BlobExtras()
+{
+    return {
+        TKvExtraPropInfo{
+            "Data",
+            [](const TKvPersistent& o, QByteArray& bytes) {
+                const auto& h = static_cast<const Holder&>(o);
+                if (h.BinStream().isEmpty() || h.Compressed())
+                    return false;
+                bytes = h.BinStream();
+                return true;
+            },
+            [](TKvPersistent& o, const QByteArray& bytes) { static_cast<Holder&>(o).BinStream() = bytes; },
+        },
+        TKvExtraPropInfo{
+            "CData",
+            [](const TKvPersistent& o, QByteArray& bytes) {
+                const auto& h = static_cast<const Holder&>(o);
+                if (h.BinStream().isEmpty() || !h.Compressed())
+                    return false;
+                bytes = ZlibCompress(h.BinStream());
+                return true;
+            },
+            [](TKvPersistent& o, const QByteArray& bytes) {
+                QByteArray& blob = static_cast<Holder&>(o).BinStream();
+                blob.clear();
+                // What was inflated before a failure remains.
+                ZlibInflate(bytes, blob);
+            },
+        },
+    };
+}
+
+} // namespace
+
+// ---- zlib ----
+
+QByteArray ZlibCompress(const QByteArray& data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+                  uLong(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return QByteArray();
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+bool ZlibInflate(const QByteArray& data, QByteArray& out, qint64 maxBytes)
+{
+    TInflater inflater;
+    qsizetype at = 0;
+    do {
+        const qsizetype n = std::min(ZlibStep, data.size() - at);
+        switch (inflater.Feed(data.constData() + at, n, out, maxBytes)) {
+        case TInflater::irEnd: return true;
+        case TInflater::irError: return false;
+        case TInflater::irMore: break;
+        }
+        at += n;
+    } while (at < data.size());
+    return false; // the stream ended early
+}
+
+// ---- free operations ----
+
+QByteArray ReadFileText(QIODevice& stream)
+{
+    try {
+        if (!stream.isSequential() && !stream.seek(0))
+            return QByteArray();
+        const QByteArray head = stream.peek(6);
+        QByteArray text;
+        if (head == "object") {
+            if (!ReadAllBounded(stream, text, MaxInflatedSize))
+                return QByteArray();
+            return text;
+        }
+        TInflater inflater;
+        char buffer[ZlibStep];
+        for (;;) {
+            const qint64 n = stream.read(buffer, sizeof(buffer));
+            if (n <= 0)
+                return QByteArray(); // read error, or the stream ended before the zlib stream did
+            switch (inflater.Feed(buffer, qsizetype(n), text, MaxInflatedSize)) {
+            case TInflater::irEnd: return text;
+            case TInflater::irError: return QByteArray();
+            case TInflater::irMore: break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return QByteArray();
+    }
+}
+
+bool CopyMaybeCompressed(QIODevice& source, QIODevice& dest, bool compressed)
+{
+    char in[ZlibStep];
+    if (!compressed) {
+        for (;;) {
+            const qint64 n = source.read(in, sizeof(in));
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            if (dest.write(in, n) != n)
+                return false;
+        }
+    }
+    z_stream z;
+    std::memset(&z, 0, sizeof(z));
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    char out[ZlibStep];
+    bool ok = true;
+    bool finished = false;
+    while (ok && !finished) {
+        const qint64 n = source.read(in, sizeof(in));
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = reinterpret_cast<Bytef*>(in);
+        z.avail_in = uInt(n);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = uInt(sizeof(out));
+            const int r = deflate(&z, flush);
+            if (r == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            const qint64 produced = qint64(sizeof(out)) - qint64(z.avail_out);
+            if (produced > 0 && dest.write(out, produced) != produced) {
+                ok = false;
+                break;
+            }
+            if (r == Z_STREAM_END)
+                finished = true;
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return ok && finished;
+}
+
+QString FindNameValue(const QByteArray& text, const QString& name)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArray line = text.mid(start, end - start);
+        start = end + 1;
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString key = QString::fromLatin1(line.left(eq).trimmed());
+        if (key.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        QByteArray value = line.mid(eq + 1).trimmed();
+        if (value.startsWith('\'')) {
+            // Surrounding apostrophes removed, doubled ones reduced; an unclosed quote takes the rest.
+            QByteArray unquoted;
+            for (qsizetype i = 1; i < value.size(); ++i) {
+                if (value[i] == '\'') {
+                    if (i + 1 < value.size() && value[i + 1] == '\'') {
+                        unquoted += '\'';
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+                unquoted += value[i];
+            }
+            value = unquoted.trimmed();
+        }
+        return FromWin1252(value);
+    }
+    return QString();
+}
+
+QString UniqueComponentName(const TKvComponent& component, const QString& baseName)
+{
+    const TKvComponent* owner = component.Owner();
+    auto taken = [&](const QString& name) {
+        if (!owner)
+            return false;
+        for (int i = 0; i < owner->ComponentCount(); ++i) {
+            const TKvComponent* other = owner->Component(i);
+            if (other != &component && other->Name().compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    QString name = baseName;
+    // Among n siblings one of the first n + 1 candidates is free.
+    for (int i = 1; taken(name); ++i)
+        name = baseName + QString::number(i);
+    return name;
+}
+
+bool ComponentToText(const TKvComponent& component, QIODevice& stream)
+{
+    try {
+        const QByteArray text = ObjectToText(component, component.Name());
+        return stream.write(text) == text.size();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// ---- length-prefixed fields ----
+
+bool WriteLengthPrefixed(QIODevice& stream, const QByteArray& bytes)
+{
+    const quint64 n = quint64(bytes.size());
+    char count[8];
+    for (int i = 0; i < 8; ++i)
+        count[i] = char((n >> (8 * i)) & 0xFF);
+    return stream.write(count, 8) == 8 && stream.write(bytes) == bytes.size();
+}
+
+bool ReadLengthPrefixed(QIODevice& stream, QByteArray& bytes)
+{
+    bytes.clear();
+    char count[8];
+    if (stream.read(count, 8) != 8)
+        return false;
+    quint64 u = 0;
+    for (int i = 0; i < 8; ++i)
+        u |= quint64(quint8(count[i])) << (8 * i);
+    const qint64 n = qint64(u);
+    if (n <= 0)
+        return true;
+    if (!stream.isSequential()) {
+        // Never allocate more than the stream still holds.
+        if (n > stream.size() - stream.pos())
+            return false;
+        bytes = stream.read(n);
+        return bytes.size() == n;
+    }
+    // A stream that cannot tell its size is read piece by piece, up to a sane bound.
+    if (n > MaxInflatedSize)
+        return false;
+    char buffer[ZlibStep];
+    while (bytes.size() < n) {
+        const qint64 want = std::min<qint64>(qint64(sizeof(buffer)), n - bytes.size());
+        const qint64 got = stream.read(buffer, want);
+        if (got <= 0)
+            return false;
+        bytes.append(buffer, qsizetype(got));
+    }
+    return true;
+}
+
+// ---- components and documents ----
+
+const TKvClassInfo& ComponentClassInfo()
+{
+    static const TKvClassInfo info{
+        "TComponent",
+        nullptr,
+        {
+            [] {
+                TKvPropInfo p = Prop<TKvComponent>("Name", pkString, [](const TKvComponent& c) { return c.Name(); },
+                                                   [](TKvComponent& c, const QVariant& v) { c.SetName(v.toString()); });
+                p.Stored = false; // the header carries it
+                return p;
+            }(),
+            [] {
+                TKvPropInfo p = Prop<TKvComponent>("Tag", pkInteger, [](const TKvComponent& c) { return c.Tag(); },
+                                                   [](TKvComponent& c, const QVariant& v) { c.SetTag(v.toInt()); });
+                p.HasDefault = true;
+                p.Default = 0;
+                return p;
+            }(),
+        }};
+    return info;
+}
+
+TKvXIni::TKvXIni(TKvComponent* owner) : TKvComponent(owner) {}
+
+const TKvClassInfo& TKvXIni::StaticClassInfo()
+{
+    static const TKvClassInfo info{
+        "TKvXIni",
+        &ComponentClassInfo(),
+        {
+            Prop<TKvXIni>("DocType", pkString, [](const TKvXIni& d) { return d.DocType(); },
+                          [](TKvXIni& d, const QVariant& v) { d.SetDocType(v.toString()); }),
+            Prop<TKvXIni>("DocVer", pkInteger, [](const TKvXIni& d) { return d.DocVer(); },
+                          [](TKvXIni& d, const QVariant& v) { d.SetDocVer(v.toInt()); }),
+        }};
+    return info;
+}
+
+void TKvXIni::Clear() {}
+
+int TKvXIni::CheckDocType(const QString&, int)
+{
+    return dcLoad;
+}
+
+bool TKvXIni::ConvertDoc(const QString&, int, const QByteArray&)
+{
+    return true;
+}
+
+void TKvXIni::BeforeSave() {}
+
+bool TKvXIni::LoadFromStream(QIODevice& stream)
+{
+    FLoadError = false;
+    try {
+        const QByteArray text = ReadFileText(stream);
+        if (text.isEmpty()) {
+            FLoadError = true;
+            return false;
+        }
+        return LoadFromText(text);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool TKvXIni::LoadFromText(const QByteArray& text)
+{
+    const QString docType = FindNameValue(text, QStringLiteral("DocType"));
+    bool ok = false;
+    int docVer = FindNameValue(text, QStringLiteral("DocVer")).toInt(&ok);
+    if (!ok)
+        docVer = 0;
+    Clear();
+    switch (CheckDocType(docType, docVer)) {
+    case dcLoad: return ReadText(text, true);
+    case dcConvert: return ConvertDoc(docType, docVer, text);
+    default:
+        FLoadError = true;
+        return false;
+    }
+}
+
+bool TKvXIni::ReadText(const QByteArray& text, bool replaceHeader)
+{
+    Clear();
+    if (text.isEmpty())
+        return true;
+    try {
+        if (!replaceHeader)
+            return ReadObjectText(text, *this);
+        // The first line becomes this object's own header, so the object keeps its name.
+        qsizetype lineEnd = text.indexOf('\n');
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        else if (lineEnd > 0 && text[lineEnd - 1] == '\r')
+            --lineEnd;
+        QByteArray header = "object ";
+        if (!Name().isEmpty())
+            header += Name().toLatin1() + ": ";
+        header += ClassInfo().ClassName;
+        return ReadObjectText(header + text.mid(lineEnd), *this);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool TKvXIni::SaveToStream(QIODevice& stream, bool compressed)
+{
+    try {
+        BeforeSave();
+        const QByteArray text = ObjectToText(*this, Name());
+        const QByteArray data = compressed ? ZlibCompress(text) : text;
+        if (data.isEmpty())
+            return false;
+        return stream.write(data) == data.size();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool TKvXIni::LoadFromFile(const QString& fileName)
+{
+    if (fileName.isEmpty() || !QFile::exists(fileName))
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return LoadFromStream(file);
+}
+
+bool TKvXIni::SaveToFile(const QString& fileName, bool compressed)
+{
+    if (fileName.isEmpty())
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!SaveToStream(file, compressed)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+TKvXRegIni::TKvXRegIni(TKvComponent* owner) : TKvXIni(owner) {}
+
+const TKvClassInfo& TKvXRegIni::StaticClassInfo()
+{
+    static const TKvClassInfo info{"TKvXRegIni", &TKvXIni::StaticClassInfo(), {}};
+    return info;
+}
+
+void TKvXRegIni::Clear()
+{
+    TKvXIni::Clear();
+    FRegistryKey.clear();
+}
+
+// ---- blobs ----
+
+const TKvClassInfo& TKvStreamProp::StaticClassInfo()
+{
+    static const TKvClassInfo info{"TKvStreamProp", nullptr, BlobProperties<TKvStreamProp>(), {},
+                                   BlobExtras<TKvStreamProp>()};
+    return info;
+}
+
+void TKvStreamProp::Assign(const TKvStreamProp& source)
+{
+    FData = source.FData;
+    FCompressed = source.FCompressed;
+}
+
+TKvStoredStream::TKvStoredStream(TKvComponent* owner) : TKvComponent(owner) {}
+
+const TKvClassInfo& TKvStoredStream::StaticClassInfo()
+{
+    static const TKvClassInfo info{"TKvStoredStream", &ComponentClassInfo(), BlobProperties<TKvStoredStream>(), {},
+                                   BlobExtras<TKvStoredStream>()};
+    return info;
+}
+
+// ---- collections ----
+
+namespace {
+
+void CopyPublished(TKvPersistent& dest, TKvPersistent& source, int depth)
+{
+    if (depth > MaxDepth)
+        return;
+    const TKvClassInfo& sourceInfo = source.ClassInfo();
+    for (const TKvPropInfo& p : dest.ClassInfo().Properties()) {
+        const TKvPropInfo* s = sourceInfo.Find(QLatin1String(p.Name));
+        if (!s || s->Kind != p.Kind)
+            continue;
+        switch (p.Kind) {
+        case pkFont:
+            if (s->Ref)
+                if (auto* font = static_cast<TKvFont*>(s->Ref(source)))
+                    StoreFont(p, dest, TKvFont(*font));
+            break;
+        case pkPicture:
+            if (s->Ref)
+                if (auto* picture = static_cast<TKvPicture*>(s->Ref(source)))
+                    StorePicture(p, dest, TKvPicture(*picture));
+            break;
+        case pkObject: {
+            auto* d = p.Ref ? static_cast<TKvPersistent*>(p.Ref(dest)) : nullptr;
+            auto* from = s->Ref ? static_cast<TKvPersistent*>(s->Ref(source)) : nullptr;
+            if (d && from && d != from)
+                CopyPublished(*d, *from, depth + 1);
+            break;
+        }
+        case pkCollection: {
+            auto* d = p.Ref ? static_cast<TKvOwnedCollection*>(p.Ref(dest)) : nullptr;
+            auto* from = s->Ref ? static_cast<TKvOwnedCollection*>(s->Ref(source)) : nullptr;
+            if (!d || !from || d == from)
+                break;
+            auto* dc = dynamic_cast<TKvCollection*>(d);
+            auto* fc = dynamic_cast<TKvCollection*>(from);
+            if (dc && fc) {
+                dc->Assign(*fc);
+                break;
+            }
+            d->Clear();
+            for (int i = 0; i < from->Count(); ++i)
+                if (TKvCollectionItem* item = d->Add())
+                    CopyPublished(*item, *from->Item(i), depth + 1);
+            break;
+        }
+        default:
+            if (p.Set && s->Get)
+                p.Set(dest, s->Get(source));
+            break;
+        }
+    }
+    for (const TKvExtraPropInfo* e : ExtraProperties(dest.ClassInfo())) {
+        const TKvExtraPropInfo* s = FindExtra(sourceInfo, QLatin1String(e->Name));
+        QByteArray bytes;
+        if (s && s->Write && e->Read && s->Write(source, bytes))
+            e->Read(dest, bytes);
+    }
+}
+
+} // namespace
+
+void AssignPublished(TKvPersistent& dest, const TKvPersistent& source)
+{
+    if (&dest != &source)
+        CopyPublished(dest, const_cast<TKvPersistent&>(source), 0);
+}
+
+TKvCollectionItem* TKvCollection::Find(const QString& name) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (ItemDisplayName(*Item(i)).compare(name, Qt::CaseInsensitive) == 0)
+            return Item(i);
+    return nullptr;
+}
+
+void TKvCollection::Assign(const TKvCollection& source)
+{
+    if (&source == this)
+        return;
+    Clear();
+    for (int i = 0; i < source.Count(); ++i)
+        if (TKvCollectionItem* item = Add())
+            AssignItem(*item, *source.Item(i));
+}
+
+QString TKvCollection::ItemDisplayName(const TKvCollectionItem& item) const
+{
+    const TKvPropInfo* p = item.ClassInfo().Find(QStringLiteral("DisplayName"));
+    if (p && p->Kind == pkString && p->Get)
+        return p->Get(item).toString();
+    return item.ClassName();
+}
+
+void TKvCollection::AssignItem(TKvCollectionItem& dest, const TKvCollectionItem& source)
+{
+    AssignPublished(dest, source);
+}

@@ -1,0 +1,130 @@
+// Painting of frame items, placed pictures and the page background.
+#include "KvXBorderItem.h"
+#include "KvXDesignCollection.h"
+#include "render/KvColors.h"
+
+void TKvDBorderItem::PaintContent(TKvBitmap& picture, const TRect& rect)
+{
+    // The blend frames lie over the content, so only the other styles inset it.
+    const bool blendFrame = FBorderStyle == bsBlendLowered || FBorderStyle == bsBlendRaised;
+    const int b = blendFrame ? 0 : DevBorderWidth;
+    const int s = DevBorderShadow;
+    const TRect box(rect.Left + b, rect.Top + b, rect.Right - b - s, rect.Bottom - b - s);
+    if (IsRectEmpty(box))
+        return;
+    picture.Brush.Color = ContentColor(FBackColor);
+    picture.Brush.Clear = false;
+    const QImage& graphic = FPicture.Image();
+    switch (FPosition) {
+    case ipBestFit: DrawPictureBestFit(picture, box, graphic); break;
+    case ipCenter: DrawPictureCenter(picture, box, graphic); break;
+    case ipStretch: DrawPictureStretch(picture, box, graphic); break;
+    case ipFitWidth: DrawPictureFitWidth(picture, box, graphic); break;
+    case ipFitHeight: DrawPictureFitHeight(picture, box, graphic); break;
+    case ipTile:
+        if (TileWidth == FPicture.Width() && TileHeight == FPicture.Height())
+            DrawPictureTiled(picture, box, graphic);
+        else
+            DrawPictureTiledScaled(picture, box, graphic, TileHeight, TileWidth);
+        break;
+    case ipColorOnly: picture.FillSolid(box, ContentColor(FBackColor)); break;
+    }
+}
+
+void TKvDBorderItem::PaintItemFrame(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor)
+{
+    TKvFrameData frame;
+    frame.BorderStyle = FBorderStyle;
+    frame.BorderWidth = DevBorderWidth;
+    frame.ShadowSize = DevBorderShadow;
+    frame.BorderColor = FBorderColor;
+    frame.BorderToColor = FBorderToColor;
+    frame.BorderShadowColor = FBorderShadowColor;
+    frame.BorderShadowToColor = FBorderShadowToColor;
+    frame.BackColor = FBackColor;
+    PaintFrame(picture, rect, frame, options, keyColor);
+}
+
+void TKvDBorderItem::PaintBack(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor)
+{
+    if (options.Contains(dpoPrintProof))
+        DrawEmptyPicture(picture, rect);
+    else
+        PaintContent(picture, rect);
+    PaintItemFrame(picture, rect, options, keyColor);
+}
+
+void TKvDImageItem::PaintBack(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor)
+{
+    if (options.Contains(dpoPrintProof))
+        DrawEmptyPicture(picture, rect);
+    PaintItemFrame(picture, rect, options, keyColor);
+}
+
+void TKvDImageItem::PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor)
+{
+    if (options.Contains(dpoPrintProof)) {
+        DrawEmptyPicture(picture, rect);
+        return;
+    }
+    if (FImageStyle == isFlat) {
+        PaintContent(picture, rect);
+        return;
+    }
+    // Embossed: the picture's brightness becomes a relief mask pressed into the page under the
+    // item, which the item picture holds at this point.
+    const int b = DevBorderWidth, s = DevBorderShadow, d = DevReliefDepth;
+    const int w = rect.Width() - 2 * b - s - d;
+    const int h = rect.Height() - 2 * b - s - d;
+    if (w > 0 && h > 0) {
+        const bool as24 = options.Contains(dpo24bit);
+        TKvBitmap mask(w, h, as24 ? pf24bit : pf32bit);
+        mask.SetUse32Bit(!as24);
+        mask.Fill(clBlack);
+        if (!FPicture.Empty()) {
+            if (FPicture.Width() == w)
+                mask.Draw(0, 0, FPicture.Image());
+            else
+                mask.StretchDraw(mask.BoundsRect(), FPicture.Image());
+        }
+        mask.MakeReliefMask(ReliefLevel(FContrast));
+        if (FImageStyle == isBlendLowered) {
+            picture.SubtractPicture(rect.Left, rect.Top, mask);
+            picture.AddPicture(rect.Left + d, rect.Top + d, mask);
+        } else {
+            picture.SubtractPicture(rect.Left + d, rect.Top + d, mask);
+            picture.AddPicture(rect.Left, rect.Top, mask);
+        }
+    }
+    if (BorderStyle() == bsBlendLowered || BorderStyle() == bsBlendRaised)
+        PaintItemFrame(picture, rect, options, keyColor);
+}
+
+void TKvDBackgroundItem::Paint(TKvBitmap& target, const TRect& rect, TKvDesignPaintOptions options)
+{
+    PaintFace(target, rect, options, KeyColor());
+}
+
+void TKvDBackgroundItem::PaintFace(TKvBitmap& picture, const TRect&, TKvDesignPaintOptions options, TColor keyColor)
+{
+    const TRect box = GetDeviceRect();
+    PaintItemFrame(picture, box, options, keyColor);
+    const int fade = 255 - Transparency();
+    const bool colorOnly = Position() == ipColorOnly;
+    if (!colorOnly && fade != 0 && BackColor() != clWhite)
+        picture.FillBlend(fade, clWhite);
+    if (!options.Contains(dpoPrintProof))
+        PaintContent(picture, box);
+    if (fade != 0) {
+        // The background's opacity fades the page toward white; nothing lies under it.
+        if (colorOnly) {
+            picture.FillBlend(fade, clWhite);
+        } else if (!options.Contains(dpoPrintProof)) {
+            const int b = DevBorderWidth, s = DevBorderShadow;
+            const TRect inner(box.Left + b, box.Top + b, box.Right - b - s, box.Bottom - b - s);
+            picture.FillBlendRect(inner, fade, BackColor());
+            if (BackColor() != clWhite)
+                picture.FillBlendRect(inner, fade, clWhite);
+        }
+    }
+}

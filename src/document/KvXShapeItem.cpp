@@ -1,0 +1,170 @@
+#include "KvXShapeItem.h"
+
+namespace {
+
+template <typename Item, typename Enum>
+TKvPropInfo EnumProp(const char* name, const TKvEnumInfo& info, Enum (Item::*get)() const, void (Item::*set)(Enum))
+{
+    TKvPropInfo p;
+    p.Name = name;
+    p.Kind = pkEnum;
+    p.Enum = &info;
+    p.Get = [get](const TKvPersistent& o) { return QVariant(int((static_cast<const Item&>(o).*get)())); };
+    p.Set = [set, &info](TKvPersistent& o, const QVariant& v) {
+        const int value = v.toInt();
+        if (value >= 0 && std::size_t(value) < info.Names.size())
+            (static_cast<Item&>(o).*set)(Enum(value));
+    };
+    return p;
+}
+
+} // namespace
+
+const TKvEnumInfo& ShapeTypeInfo()
+{
+    static const TKvEnumInfo info{"TKvDShapeType", {"stRectangle", "stRoundRect", "stEllipse"}};
+    return info;
+}
+
+// ---- TKvDShapeItem ----
+
+const TKvClassInfo& TKvDShapeItem::StaticClassInfo()
+{
+    using namespace kvprops;
+    static const TKvClassInfo info{
+        "TKvDShapeItem",
+        &TKvDBorderItem::StaticClassInfo(),
+        {
+            EnumProp("ShapeType", ShapeTypeInfo(), &TKvDShapeItem::ShapeType, &TKvDShapeItem::SetShapeType),
+            ColorIndex("ShapeColor", shShapeColor),
+            BooleanIndex("Filled", shFilled),
+        },
+        [](TKvOwnedCollection* c) -> TKvCollectionItem* { return new TKvDShapeItem(c); }};
+    return info;
+}
+
+TKvDShapeItem::TKvDShapeItem(TKvOwnedCollection* collection) : TKvDBorderItem(collection) {}
+
+void TKvDShapeItem::Assign(const TKvDesignItem& source)
+{
+    if (auto* s = dynamic_cast<const TKvDShapeItem*>(&source)) {
+        FShapeType = s->FShapeType;
+        FShapeColor = s->FShapeColor;
+        FFilled = s->FFilled;
+    }
+    TKvDBorderItem::Assign(source);
+}
+
+void TKvDShapeItem::SetShapeType(TKvDShapeType value)
+{
+    FShapeType = value;
+    PictureDirty = true;
+    Changed();
+}
+
+void TKvDShapeItem::SetColorValue(int index, TColor value)
+{
+    if (index != shShapeColor) {
+        TKvDBorderItem::SetColorValue(index, value);
+        return;
+    }
+    FShapeColor = value;
+    PictureDirty = true;
+    Changed();
+}
+
+TColor TKvDShapeItem::GetColorValue(int index) const
+{
+    return index == shShapeColor ? FShapeColor : TKvDBorderItem::GetColorValue(index);
+}
+
+void TKvDShapeItem::SetBooleanValue(int index, bool value)
+{
+    if (index != shFilled) {
+        TKvDBorderItem::SetBooleanValue(index, value);
+        return;
+    }
+    FFilled = value;
+    PictureDirty = true;
+    Changed();
+}
+
+bool TKvDShapeItem::GetBooleanValue(int index) const
+{
+    return index == shFilled ? FFilled : TKvDBorderItem::GetBooleanValue(index);
+}
+
+// ---- TKvDLineItem ----
+
+const TKvClassInfo& TKvDLineItem::StaticClassInfo()
+{
+    using namespace kvprops;
+    static const TKvClassInfo info{
+        "TKvDLineItem",
+        &TKvDesignItem::StaticClassInfo(),
+        {
+            ColorIndex("LineColor", liLineColor),
+            ColorIndex("LineShadowColor", liLineShadowColor),
+            IntegerIndex("LineWidth", liLineWidth),
+            IntegerIndex("LineShadow", liLineShadow),
+        },
+        [](TKvOwnedCollection* c) -> TKvCollectionItem* { return new TKvDLineItem(c); }};
+    return info;
+}
+
+TKvDLineItem::TKvDLineItem(TKvOwnedCollection* collection) : TKvDesignItem(collection) {}
+
+void TKvDLineItem::Assign(const TKvDesignItem& source)
+{
+    if (auto* s = dynamic_cast<const TKvDLineItem*>(&source)) {
+        FLineColor = s->FLineColor;
+        FLineShadowColor = s->FLineShadowColor;
+        FLineWidth = s->FLineWidth;
+        FLineShadow = s->FLineShadow;
+    }
+    TKvDesignItem::Assign(source);
+}
+
+void TKvDLineItem::SetIntegerValue(int index, int value)
+{
+    switch (index) {
+    case liLineWidth: FLineWidth = value; break;
+    case liLineShadow: FLineShadow = value; break;
+    default:
+        TKvDesignItem::SetIntegerValue(index, value);
+        return;
+    }
+    PictureDirty = true;
+    Changed();
+}
+
+int TKvDLineItem::GetIntegerValue(int index) const
+{
+    switch (index) {
+    case liLineWidth: return FLineWidth;
+    case liLineShadow: return FLineShadow;
+    default: return TKvDesignItem::GetIntegerValue(index);
+    }
+}
+
+void TKvDLineItem::SetColorValue(int index, TColor value)
+{
+    switch (index) {
+    case liLineColor: FLineColor = value; break;
+    case liLineShadowColor: FLineShadowColor = value; break;
+    default:
+        TKvDesignItem::SetColorValue(index, value);
+        return;
+    }
+    PictureDirty = true;
+    Changed();
+}
+
+TColor TKvDLineItem::GetColorValue(int index) const
+{
+    switch (index) {
+    case liLineColor: return FLineColor;
+    case liLineShadowColor: return FLineShadowColor;
+    default: return TKvDesignItem::GetColorValue(index);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Shapes and lines. TKvDShapeItem draws a rectangle, rounded rectangle or ellipse with the frame
+// item's outline width, colours and shadow; TKvDLineItem is a line of the working set only (no
+// command creates one and the stored document does not keep them).
+#include "KvXBorderItem.h"
+
+enum TKvDShapeType { stRectangle, stRoundRect, stEllipse };
+
+// Content-level indices of shapes and lines.
+enum TKvShapeIndex {
+    shShapeColor = 100, shFilled = 100,
+    liLineColor = 100, liLineShadowColor = 101, liLineWidth = 100, liLineShadow = 101,
+};
+
+const TKvEnumInfo& ShapeTypeInfo();
+
+class TKvDShapeItem : public TKvDBorderItem {
+public:
+    explicit TKvDShapeItem(TKvOwnedCollection* collection);
+    static const TKvClassInfo& StaticClassInfo();
+    const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+    void Assign(const TKvDesignItem& source) override;
+    void SetColorValue(int index, TColor value) override;
+    void SetBooleanValue(int index, bool value) override;
+    TColor GetColorValue(int index) const override;
+    bool GetBooleanValue(int index) const override;
+
+    TKvDShapeType ShapeType() const { return FShapeType; }
+    void SetShapeType(TKvDShapeType value);
+    TColor ShapeColor() const { return FShapeColor; }
+    bool Filled() const { return FFilled; }
+
+private:
+    TKvDShapeType FShapeType = stRectangle;
+    TColor FShapeColor = clBlack;
+    bool FFilled = false;
+};
+
+class TKvDLineItem : public TKvDesignItem {
+public:
+    explicit TKvDLineItem(TKvOwnedCollection* collection);
+    static const TKvClassInfo& StaticClassInfo();
+    const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+    void Assign(const TKvDesignItem& source) override;
+    void SetIntegerValue(int index, int value) override;
+    void SetColorValue(int index, TColor value) override;
+    int GetIntegerValue(int index) const override;
+    TColor GetColorValue(int index) const override;
+
+    TColor LineColor() const { return FLineColor; }
+    TColor LineShadowColor() const { return FLineShadowColor; }
+    int LineWidth() const { return FLineWidth; }
+    int LineShadow() const { return FLineShadow; }
+
+private:
+    TColor FLineColor = clBlack;
+    TColor FLineShadowColor = clBlack;
+    int FLineWidth = 0;
+    int FLineShadow = 0;
+};

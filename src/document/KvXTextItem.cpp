@@ -1,0 +1,305 @@
+#include "KvXTextItem.h"
+
+#include "KvMeasures.h"
+
+#include <cmath>
+
+namespace {
+
+int RoundEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+template <typename Item, typename Enum>
+TKvPropInfo EnumProp(const char* name, const TKvEnumInfo& info, Enum (Item::*get)() const, void (Item::*set)(Enum))
+{
+    TKvPropInfo p;
+    p.Name = name;
+    p.Kind = pkEnum;
+    p.Enum = &info;
+    p.Get = [get](const TKvPersistent& o) { return QVariant(int((static_cast<const Item&>(o).*get)())); };
+    p.Set = [set, &info](TKvPersistent& o, const QVariant& v) {
+        const int value = v.toInt();
+        if (value >= 0 && std::size_t(value) < info.Names.size())
+            (static_cast<Item&>(o).*set)(Enum(value));
+    };
+    return p;
+}
+
+TKvPropInfo ScaleProp(const char* name, float (TKvDTextItem::*get)() const, void (TKvDTextItem::*set)(float))
+{
+    TKvPropInfo p;
+    p.Name = name;
+    p.Kind = pkSingle;
+    p.Get = [get](const TKvPersistent& o) { return QVariant((static_cast<const TKvDTextItem&>(o).*get)()); };
+    p.Set = [set](TKvPersistent& o, const QVariant& v) { (static_cast<TKvDTextItem&>(o).*set)(v.toFloat()); };
+    return p;
+}
+
+} // namespace
+
+const TKvEnumInfo& AlignmentInfo()
+{
+    static const TKvEnumInfo info{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
+    return info;
+}
+
+const TKvEnumInfo& TextStyleInfo()
+{
+    static const TKvEnumInfo info{"TKvDTextStyle", {"tsFlat", "tsBlendLowered", "tsBlendRaised"}};
+    return info;
+}
+
+const TKvClassInfo& TKvDTextItem::StaticClassInfo()
+{
+    using namespace kvprops;
+    static const TKvClassInfo info{
+        "TKvDTextItem",
+        &TKvDesignItem::StaticClassInfo(),
+        {
+            ScaleProp("XTScale", &TKvDTextItem::XTScale, &TKvDTextItem::SetXTScale),
+            ScaleProp("YTScale", &TKvDTextItem::YTScale, &TKvDTextItem::SetYTScale),
+            [] {
+                TKvPropInfo p;
+                p.Name = "TextFont";
+                p.Kind = pkFont;
+                p.Ref = [](TKvPersistent& o) -> void* { return &static_cast<TKvDTextItem&>(o).TextFontRef(); };
+                // A whole font handed over goes through the setter, so the item repaints.
+                p.Set = [](TKvPersistent& o, const QVariant& v) {
+                    if (auto* font = static_cast<const TKvFont*>(v.value<const void*>()))
+                        static_cast<TKvDTextItem&>(o).SetTextFont(*font);
+                };
+                return p;
+            }(),
+            ColorIndex("TextColor", tiTextColor),
+            ColorIndex("TextShadowColor", tiTextShadowColor),
+            IntegerIndex("TextShadow", tiTextShadow),
+            EnumProp("Alignment", AlignmentInfo(), &TKvDTextItem::Alignment, &TKvDTextItem::SetAlignment),
+            EnumProp("TextStyle", TextStyleInfo(), &TKvDTextItem::TextStyle, &TKvDTextItem::SetTextStyle),
+            ByteIndex("Contrast", tiContrast),
+            BooleanIndex("AutoSize", tiAutoSize),
+            [] {
+                TKvPropInfo p;
+                p.Name = "Text";
+                p.Kind = pkString;
+                p.Get = [](const TKvPersistent& o) { return QVariant(static_cast<const TKvDTextItem&>(o).Text()); };
+                p.Set = [](TKvPersistent& o, const QVariant& v) { static_cast<TKvDTextItem&>(o).SetText(v.toString()); };
+                return p;
+            }(),
+        },
+        [](TKvOwnedCollection* c) -> TKvCollectionItem* { return new TKvDTextItem(c); }};
+    return info;
+}
+
+TKvFont TKvDTextItem::DefaultTextFont()
+{
+    TKvFont font;
+    font.Name = QStringLiteral("Arial");
+    font.SetSize(9);
+    return font;
+}
+
+TKvDTextItem::TKvDTextItem(TKvOwnedCollection* collection) : TKvDesignItem(collection) {}
+
+void TKvDTextItem::Assign(const TKvDesignItem& source)
+{
+    if (auto* s = dynamic_cast<const TKvDTextItem*>(&source)) {
+        FTextFont = s->FTextFont;
+        FTextColor = s->FTextColor;
+        FTextShadowColor = s->FTextShadowColor;
+        FTextShadow = s->FTextShadow;
+        FXTScale = s->FXTScale;
+        FYTScale = s->FYTScale;
+        FAlignment = s->FAlignment;
+        FTextStyle = s->FTextStyle;
+        FContrast = s->FContrast;
+        FText = s->FText;
+        SetBooleanValue(tiAutoSize, s->FAutoSize);
+    }
+    // The base sets the anchor values through SetIntegerValue before it copies the box; a
+    // rescale then would measure the copied text against the old box and lose the copied scale.
+    FAssigning = true;
+    TKvDesignItem::Assign(source);
+    FAssigning = false;
+}
+
+TPoint TKvDTextItem::MeasureText() const
+{
+    TKvBitmap scratch(10, 10, pf24bit);
+    scratch.Font = FTextFont;
+    // The size is set again from the points, as a canvas taking the font did.
+    scratch.Font.SetSize(FTextFont.Size());
+    TRect rect(0, 0, 10, 10);
+    DrawAlignedText(scratch, FText, FAlignment, true, rect);
+    return TPoint{rect.Width(), rect.Height()};
+}
+
+void TKvDTextItem::RecomputeTextScale()
+{
+    const TPoint size = MeasureText();
+    if (size.X == 0 || size.Y == 0)
+        return;
+    FXTScale = float(Width() - FTextShadow) / float(size.X);
+    FYTScale = float(Height() - FTextShadow) / float(size.Y);
+}
+
+void TKvDTextItem::FitToText(float xFactor, float yFactor)
+{
+    const TPoint size = MeasureText();
+    if (size.X == 0 || size.Y == 0)
+        return;
+    TKvDesignItem::SetIntegerValue(diWidth, RoundEven(double(float(size.X) * xFactor) + FTextShadow));
+    TKvDesignItem::SetIntegerValue(diHeight, RoundEven(double(float(size.Y) * yFactor) + FTextShadow));
+    RecomputeTextScale();
+}
+
+void TKvDTextItem::SetIntegerValue(int index, int value)
+{
+    if (index != tiTextShadow) {
+        TKvDesignItem::SetIntegerValue(index, value);
+        if (FollowsBox()) {
+            // Resizing the box stretches the text: the scale follows the new size. Listeners
+            // were told before the scale moved, so they hear once more when it did.
+            const float x = FXTScale, y = FYTScale;
+            RecomputeTextScale();
+            if (x != FXTScale || y != FYTScale)
+                Changed();
+        }
+        return;
+    }
+    value = std::max(value, 0);
+    const int old = FTextShadow;
+    FTextShadow = value;
+    // On a page the text keeps its size: the box grows by the shadow offset. Values read from a
+    // file already carry the grown size.
+    if (FollowsBox()) {
+        TKvDesignItem::SetIntegerValue(diWidth, Width() + value - old);
+        TKvDesignItem::SetIntegerValue(diHeight, Height() + value - old);
+        RecomputeTextScale();
+    }
+    PictureDirty = true;
+    Changed();
+}
+
+int TKvDTextItem::GetIntegerValue(int index) const
+{
+    return index == tiTextShadow ? FTextShadow : TKvDesignItem::GetIntegerValue(index);
+}
+
+void TKvDTextItem::SetByteValue(int index, int value)
+{
+    if (index != tiContrast) {
+        TKvDesignItem::SetByteValue(index, value);
+        return;
+    }
+    FContrast = value & 0xFF;
+    PictureDirty = true;
+    Changed();
+}
+
+int TKvDTextItem::GetByteValue(int index) const
+{
+    return index == tiContrast ? FContrast : TKvDesignItem::GetByteValue(index);
+}
+
+void TKvDTextItem::SetColorValue(int index, TColor value)
+{
+    switch (index) {
+    case tiTextColor: FTextColor = value; break;
+    case tiTextShadowColor: FTextShadowColor = value; break;
+    default:
+        TKvDesignItem::SetColorValue(index, value);
+        return;
+    }
+    PictureDirty = true;
+    Changed();
+}
+
+TColor TKvDTextItem::GetColorValue(int index) const
+{
+    switch (index) {
+    case tiTextColor: return FTextColor;
+    case tiTextShadowColor: return FTextShadowColor;
+    default: return TKvDesignItem::GetColorValue(index);
+    }
+}
+
+void TKvDTextItem::SetBooleanValue(int index, bool value)
+{
+    if (index != tiAutoSize) {
+        TKvDesignItem::SetBooleanValue(index, value);
+        return;
+    }
+    FAutoSize = value;
+    if (value) {
+        // The box is fitted at one document unit per measured pixel at the next layout at 0.
+        FXTScale = 1.0f;
+        FYTScale = 1.0f;
+        InvalidateLayout();
+        PictureDirty = true;
+    }
+    Changed();
+}
+
+bool TKvDTextItem::GetBooleanValue(int index) const
+{
+    return index == tiAutoSize ? FAutoSize : TKvDesignItem::GetBooleanValue(index);
+}
+
+void TKvDTextItem::SetTextFont(const TKvFont& value)
+{
+    FTextFont = value;
+    PictureDirty = true;
+    Changed();
+}
+
+void TKvDTextItem::SetAlignment(TAlignment value)
+{
+    if (value != FAlignment) {
+        FAlignment = value;
+        PictureDirty = true;
+    }
+    Changed();
+}
+
+void TKvDTextItem::SetText(const QString& value)
+{
+    if (value != FText) {
+        FText = value;
+        PictureDirty = true;
+    }
+    Changed();
+}
+
+void TKvDTextItem::SetTextStyle(TKvDTextStyle value)
+{
+    if (value != FTextStyle) {
+        FTextStyle = value;
+        BlendsWithPage = value == tsBlendLowered || value == tsBlendRaised;
+        PictureDirty = true;
+    }
+    Changed();
+}
+
+void TKvDTextItem::UpdateDeviceGeometry(int resolution, int tileResolution)
+{
+    // Fitting changes the size, whose notification may lay the item out again (handles at a
+    // view resolution of 0): fit once, not recursively.
+    if (FAutoSize && resolution == 0 && !FFitting) {
+        FFitting = true;
+        FitToText(1.0f, 1.0f);
+        FFitting = false;
+    }
+    TKvDesignItem::UpdateDeviceGeometry(resolution, tileResolution);
+    DevTextShadow = FTextShadow > 0 ? std::max(DevicePixels(resolution, FTextShadow), 1) : 0;
+}
+
+void TKvDTextItem::Scale(float xScale, float yScale)
+{
+    if (xScale == 0.0f || yScale == 0.0f)
+        return;
+    // The font follows the width; set before the base scaling, whose Changed then reports both.
+    FTextFont.Height = RoundEven(double(float(FTextFont.Height) * xScale));
+    TKvDesignItem::Scale(xScale, yScale);
+}

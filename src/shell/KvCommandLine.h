@@ -1,0 +1,25 @@
+#pragma once
+// The command line: the window with an optional project, or the headless commands that render
+// or dump a file without a display.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+enum TKvCommand { cmdWindow, cmdExport, cmdDump, cmdVersion, cmdHelp, cmdUsageError };
+
+struct TKvCommandLine {
+    TKvCommand Command = cmdWindow;
+    QString OpenFile;   // the window's project ("FILE" or "/open:FILE")
+    QString Input;      // the file to export or dump
+    QString Output;     // the picture to write
+    int Dpi = 300;
+    int Quality = 100;
+    bool Proof = false;
+    QDate Date;         // --date, invalid when not given
+    QString Error;      // why the arguments were refused (cmdUsageError)
+};
+
+TKvCommandLine ParseCommandLine(const QStringList& args);
+QString UsageText();
+// True for commands that run without a window (and choose the offscreen platform).
+bool IsHeadless(TKvCommand command);

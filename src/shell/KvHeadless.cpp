@@ -1,0 +1,133 @@
+#include "KvHeadless.h"
+
+#include "calendar/KvXCalendar.h"
+#include "document/KvXDesignBase.h"
+#include "render/KvBmpCodec.h"
+#include "render/KvJpegCodec.h"
+#include "render/KvXPageComposer.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace {
+
+constexpr int MaxExportSide = 32767;
+
+void Fail(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+QString UnableToOpen(const QString& file)
+{
+    return QStringLiteral("Unable to open file %1!").arg(file);
+}
+
+QString UnableToSave(const QString& file)
+{
+    return QStringLiteral("Unable to save %1\r\nDisk may be full or write protected!").arg(file);
+}
+
+bool LoadProject(const QString& file, TDorrimDesignBase& document)
+{
+    return QFileInfo(file).isFile() && document.LoadFromFile(file);
+}
+
+// A PNG through a temporary file, so that a failed write leaves nothing behind.
+bool SavePng(const TKvBitmap& picture, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "png");
+    if (!writer.write(picture.Image()))
+        return false;
+    return file.commit();
+}
+
+void PrepareRun(const TKvCommandLine& command)
+{
+    if (command.Date.isValid())
+        SetThisDate(command.Date);
+}
+
+} // namespace
+
+int RunExport(const TKvCommandLine& command)
+{
+    PrepareRun(command);
+    TDorrimDesignBase document;
+    if (!LoadProject(command.Input, document)) {
+        Fail(UnableToOpen(command.Input));
+        return 1;
+    }
+    TKvXPageComposer composer(&document);
+    TKvXDesignCollection& page = composer.Collection();
+    document.LoadToCollection(page);
+    page.RebuildGroups();
+    page.SortByZ();
+    composer.PageWidth = page.PageWidth();
+    composer.PageHeight = page.PageHeight();
+
+    const int w = DevicePixels(command.Dpi, page.PageWidth());
+    const int h = DevicePixels(command.Dpi, page.PageHeight());
+    if (w > MaxExportSide || h > MaxExportSide) {
+        Fail(QStringLiteral("Unable to export images larger than 32767x32767 pixels!\r\nUse lower image resolution."));
+        return 1;
+    }
+    TKvDesignPaintOptions options{dpo24bit};
+    if (command.Proof)
+        options.Include(dpoPrintProof);
+    TKvBitmap picture;
+    if (!composer.RenderToPicture(picture, command.Dpi, nullptr, 360, options) || picture.Empty()) {
+        Fail(QStringLiteral("Not enough memory to perform the operation!\r\nUse lower image resolution."));
+        return 1;
+    }
+
+    const QString lower = command.Output.toLower();
+    bool saved = false;
+    if (lower.endsWith(QLatin1String(".bmp")))
+        saved = BmpSaveToFile(picture, command.Output, command.Dpi);
+    else if (lower.endsWith(QLatin1String(".png")))
+        saved = SavePng(picture, command.Output);
+    else
+        saved = JpegSaveToFile(picture, command.Quality, command.Output, command.Dpi);
+    if (!saved) {
+        Fail(UnableToSave(command.Output));
+        return 1;
+    }
+    return 0;
+}
+
+int RunDump(const TKvCommandLine& command)
+{
+    PrepareRun(command);
+    QFile file(command.Input);
+    if (!QFileInfo(command.Input).isFile() || !file.open(QIODevice::ReadOnly)) {
+        Fail(UnableToOpen(command.Input));
+        return 1;
+    }
+    const QByteArray text = ReadFileText(file);
+    file.close();
+    const QString docType = FindNameValue(text, QStringLiteral("DocType"));
+
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    bool ok = false;
+    if (docType == QLatin1String(ProjectDocType)) {
+        TDorrimDesignBase document;
+        ok = document.LoadFromText(text) && document.SaveToStream(buffer, false);
+    }
+    if (!ok) {
+        Fail(UnableToOpen(command.Input));
+        return 1;
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "document/KvMeasures.h"
+#include "document/KvXBorderItem.h"
+#include "render/KvPicture.h"
+#include "render/KvXPageComposer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TColor PixelAt(const TKvBitmap& b, int x, int y)
+{
+    const std::uint8_t* p = b.ScanLine(y) + x * b.BytesPerPixel();
+    return RGBColor(p[2], p[1], p[0]);
+}
+
+struct CountingProgress : TKvProgress {
+    int steps = -1, done = 0;
+    void SetSteps(int count) override { steps = count; }
+    void Step() override { ++done; }
+};
+
+} // namespace
+
+TEST(PageComposer, GridLinesAreAnchoredAtThePageCentre)
+{
+    const QVector<int> x = GridLines(21000, 2000, 1000, 400);
+    ASSERT_EQ(x.size(), 2 + 45);
+    EXPECT_EQ(x.first(), 2000);
+    EXPECT_EQ(x[1], 2100);
+    EXPECT_EQ(x[2], 2500);
+    EXPECT_EQ(x[x.size() - 2], 19700);
+    EXPECT_EQ(x.last(), 20000);
+    EXPECT_EQ(GridLines(21000, 2000, 1000, 0), (QVector<int>{2000, 20000}));
+}
+
+TEST(PageComposer, GuideLinesSplitColumnsWithSpacing)
+{
+    EXPECT_EQ(GuideLines(21000, 2000, 1000, 3, 500), (QVector<int>{2000, 7666, 8166, 13832, 14332, 20000}));
+    EXPECT_EQ(GuideLines(21000, 2000, 1000, 3, 0), (QVector<int>{2000, 8000, 14000, 20000}));
+    EXPECT_EQ(GuideLines(29700, 1000, 500, 1, 300), (QVector<int>{1000, 29200}));
+
+    TKvXPageComposer composer;
+    composer.Rows = 2;
+    composer.SetPage(21000, 29700, 2000, 3000, 1000, 500);
+    EXPECT_EQ(composer.GuideLinesY.first(), 3000);
+    EXPECT_EQ(composer.GuideLinesY.last(), 29200) << "row guides end at the page height less the bottom margin";
+}
+
+TEST(PageComposer, DenseGridAtSmallPixelSpacing)
+{
+    TKvXPageComposer composer;
+    composer.SetPage(21000, 29700, 0, 0, 0, 0);
+    composer.GridX = composer.GridY = 400; // 4 mm
+    composer.UpdateGridAndGuides();
+    composer.Collection().SetPageValue(pvResolution, 50); // 4 mm = 7.9 px
+    composer.UpdatePixelGeometry();
+    EXPECT_TRUE(composer.DenseGrid);
+    composer.Collection().SetPageValue(pvResolution, 72); // 11.3 px
+    composer.UpdatePixelGeometry();
+    EXPECT_FALSE(composer.DenseGrid);
+}
+
+TEST(PageComposer, RebuildPaintsBackgroundGridAndGuidesUnlessPreview)
+{
+    TKvXPageComposer composer;
+    composer.SetPage(21000, 29700, 2000, 2000, 1000, 1000);
+    composer.Collection().SetPageValue(pvResolution, 72);
+    composer.Collection().Background()->SetColorValue(biBackColor, clYellow);
+    composer.ShowGrid = true;
+    composer.GridColor = clRed;
+    composer.ShowGuides = true;
+    composer.Columns = 2;
+    composer.GuidesColor = clBlue;
+    composer.UpdateGridAndGuides();
+    composer.Rebuild();
+    const TKvBitmap& page = composer.PagePicture;
+    ASSERT_EQ(page.Width(), 595);
+    ASSERT_EQ(page.Height(), 842);
+    EXPECT_EQ(PixelAt(page, 5, 5), clYellow) << "a colour-only background fills the page";
+    // The margin rectangle is outlined by the guides, which are painted over the grid.
+    const int left = DevicePixels(72, 2000), top = DevicePixels(72, 2000);
+    EXPECT_EQ(PixelAt(page, left, top + 40), clBlue);
+    // A column guide in the middle of the margin box.
+    const int right = 595 - DevicePixels(72, 1000);
+    const int mid = left + (right - left) / 2;
+    bool guideFound = false;
+    for (int x = mid - 2; x <= mid + 2; ++x)
+        guideFound = guideFound || PixelAt(page, x, 400) == clBlue;
+    EXPECT_TRUE(guideFound);
+
+    composer.PaintOptions = {dpoDesign, dpoPreview};
+    composer.Rebuild();
+    EXPECT_EQ(PixelAt(composer.PagePicture, left, top + 40), clYellow) << "no guides in a preview";
+}
+
+TEST(PageComposer, RenderToPictureRestoresCachingAndReportsSteps)
+{
+    TKvXPageComposer composer;
+    composer.SetPage(21000, 29700, 0, 0, 0, 0);
+    composer.Collection().AddItem();
+    composer.Collection().AddItem();
+    composer.ShowGrid = true;
+    TKvBitmap picture;
+    CountingProgress progress;
+    ASSERT_TRUE(composer.RenderToPicture(picture, 150, &progress, 360));
+    EXPECT_EQ(picture.Width(), 1240);
+    EXPECT_EQ(picture.Height(), 1754);
+    EXPECT_EQ(picture.PixelFormat(), pf24bit);
+    EXPECT_FALSE(picture.Use32Bit());
+    EXPECT_EQ(progress.steps, 6);
+    EXPECT_EQ(progress.done, 6);
+    EXPECT_TRUE(composer.Collection().CachePictures());
+    EXPECT_TRUE(composer.Collection().LayoutDirty);
+    EXPECT_EQ(PixelAt(picture, 0, 0), clWhite) << "no grid in exported pictures";
+}
+
+TEST(PageComposer, PreviewFitsThePageIntoTheThumbnail)
+{
+    TKvXPageComposer composer;
+    composer.SetPage(29700, 21000, 0, 0, 0, 0); // landscape
+    composer.Collection().Background()->SetColorValue(biBackColor, clGreen);
+    TKvPicture preview;
+    composer.MakePreview(preview, 72);
+    ASSERT_EQ(preview.Width(), 136);
+    ASSERT_EQ(preview.Height(), 136);
+    EXPECT_EQ(preview.ClassName(), QStringLiteral("TBitmap"));
+    const QImage& img = preview.Image();
+    EXPECT_EQ(img.pixel(68, 68) & 0xFFFFFF, 0x008000u);
+    EXPECT_EQ(img.pixel(68, 5) & 0xFFFFFF, 0xFFFFFFu) << "above the landscape page";
+    EXPECT_EQ(img.pixel(0, 68) & 0xFFFFFF, 0x000000u) << "the frame at the 134-pixel box edge";
+}
