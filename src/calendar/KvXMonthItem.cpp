@@ -9,22 +9,6 @@
 
 namespace {
 
-template <typename Item, typename Enum>
-TKvPropInfo EnumProp(const char* name, const TKvEnumInfo& info, Enum (Item::*get)() const, void (Item::*set)(Enum))
-{
-    TKvPropInfo p;
-    p.Name = name;
-    p.Kind = pkEnum;
-    p.Enum = &info;
-    p.Get = [get](const TKvPersistent& o) { return QVariant(int((static_cast<const Item&>(o).*get)())); };
-    p.Set = [set, &info](TKvPersistent& o, const QVariant& v) {
-        const int value = v.toInt();
-        if (value >= 0 && std::size_t(value) < info.Names.size())
-            (static_cast<Item&>(o).*set)(Enum(value));
-    };
-    return p;
-}
-
 // At least one pixel for any positive length.
 int AtLeastOnePixel(int resolution, int value)
 {
@@ -86,8 +70,8 @@ const TKvClassInfo& TKvDWeekMonthItem::StaticClassInfo()
             IntegerIndex("DayContrast", wmDayContrast),
             IntegerIndex("DayShadow", wmDayShadow),
             IntegerIndex("MonthGrid", wmMonthGrid),
-            EnumProp("MonthLength", MonthLengthInfo(), &TKvDWeekMonthItem::MonthLength, &TKvDWeekMonthItem::SetMonthLength),
-            EnumProp("DayLength", DayLengthInfo(), &TKvDWeekMonthItem::DayLength, &TKvDWeekMonthItem::SetDayLength),
+            kvprops::EnumProp("MonthLength", MonthLengthInfo(), &TKvDWeekMonthItem::MonthLength, &TKvDWeekMonthItem::SetMonthLength),
+            kvprops::EnumProp("DayLength", DayLengthInfo(), &TKvDWeekMonthItem::DayLength, &TKvDWeekMonthItem::SetDayLength),
         },
         [](TKvOwnedCollection* c) -> TKvCollectionItem* { return new TKvDWeekMonthItem(c); }};
     return info;
@@ -222,7 +206,7 @@ const TKvClassInfo& TKvDMonthItem::StaticClassInfo()
         "TKvDMonthItem",
         &TKvDWeekMonthItem::StaticClassInfo(),
         {
-            EnumProp("MonthType", MonthTypeInfo(), &TKvDMonthItem::MonthType, &TKvDMonthItem::SetMonthType),
+            kvprops::EnumProp("MonthType", MonthTypeInfo(), &TKvDMonthItem::MonthType, &TKvDMonthItem::SetMonthType),
             IntegerIndex("Month", miMonth),
             IntegerIndex("Year", miYear),
             IntegerIndex("DatePos", miDatePos),

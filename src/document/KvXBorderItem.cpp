@@ -12,22 +12,6 @@ int RoundEven(double v)
     return int(std::nearbyint(v));
 }
 
-template <typename Item, typename Enum>
-TKvPropInfo EnumProp(const char* name, const TKvEnumInfo& info, Enum (Item::*get)() const, void (Item::*set)(Enum))
-{
-    TKvPropInfo p;
-    p.Name = name;
-    p.Kind = pkEnum;
-    p.Enum = &info;
-    p.Get = [get](const TKvPersistent& o) { return QVariant(int((static_cast<const Item&>(o).*get)())); };
-    p.Set = [set, &info](TKvPersistent& o, const QVariant& v) {
-        const int value = v.toInt();
-        if (value >= 0 && std::size_t(value) < info.Names.size())
-            (static_cast<Item&>(o).*set)(Enum(value));
-    };
-    return p;
-}
-
 } // namespace
 
 const TKvEnumInfo& BorderStyleInfo()
@@ -67,8 +51,8 @@ const TKvClassInfo& TKvDBorderItem::StaticClassInfo()
             ColorIndex("BorderShadowToColor", biBorderShadowToColor),
             IntegerIndex("BorderWidth", biBorderWidth),
             IntegerIndex("BorderShadow", biBorderShadow),
-            EnumProp("BorderStyle", BorderStyleInfo(), &TKvDBorderItem::BorderStyle, &TKvDBorderItem::SetBorderStyle),
-            EnumProp("Position", ImagePositionInfo(), &TKvDBorderItem::Position, &TKvDBorderItem::SetPosition),
+            kvprops::EnumProp("BorderStyle", BorderStyleInfo(), &TKvDBorderItem::BorderStyle, &TKvDBorderItem::SetBorderStyle),
+            kvprops::EnumProp("Position", ImagePositionInfo(), &TKvDBorderItem::Position, &TKvDBorderItem::SetPosition),
             [] {
                 TKvPropInfo p;
                 p.Name = "WallPack";
@@ -261,7 +245,7 @@ const TKvClassInfo& TKvDImageItem::StaticClassInfo()
         &TKvDBorderItem::StaticClassInfo(),
         {
             ByteIndex("Contrast", biContrast),
-            EnumProp("ImageStyle", ImageStyleInfo(), &TKvDImageItem::ImageStyle, &TKvDImageItem::SetImageStyle),
+            kvprops::EnumProp("ImageStyle", ImageStyleInfo(), &TKvDImageItem::ImageStyle, &TKvDImageItem::SetImageStyle),
             BooleanIndex("AutoSize", biAutoSize),
         },
         [](TKvOwnedCollection* c) -> TKvCollectionItem* { return new TKvDImageItem(c); }};

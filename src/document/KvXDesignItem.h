@@ -164,4 +164,22 @@ TKvPropInfo ByteIndex(const char* name, int index);
 TKvPropInfo BooleanIndex(const char* name, int index);
 TKvPropInfo ColorIndex(const char* name, int index);
 TKvPropInfo StringIndex(const char* name, int index);
+
+// An enumeration read and written through a class's getter and direct setter; values outside
+// the enumeration are refused.
+template <typename Item, typename Enum>
+TKvPropInfo EnumProp(const char* name, const TKvEnumInfo& info, Enum (Item::*get)() const, void (Item::*set)(Enum))
+{
+    TKvPropInfo p;
+    p.Name = name;
+    p.Kind = pkEnum;
+    p.Enum = &info;
+    p.Get = [get](const TKvPersistent& o) { return QVariant(int((static_cast<const Item&>(o).*get)())); };
+    p.Set = [set, &info](TKvPersistent& o, const QVariant& v) {
+        const int value = v.toInt();
+        if (value >= 0 && std::size_t(value) < info.Names.size())
+            (static_cast<Item&>(o).*set)(Enum(value));
+    };
+    return p;
+}
 } // namespace kvprops

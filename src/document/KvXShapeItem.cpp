@@ -1,25 +1,5 @@
 #include "KvXShapeItem.h"
 
-namespace {
-
-template <typename Item, typename Enum>
-TKvPropInfo EnumProp(const char* name, const TKvEnumInfo& info, Enum (Item::*get)() const, void (Item::*set)(Enum))
-{
-    TKvPropInfo p;
-    p.Name = name;
-    p.Kind = pkEnum;
-    p.Enum = &info;
-    p.Get = [get](const TKvPersistent& o) { return QVariant(int((static_cast<const Item&>(o).*get)())); };
-    p.Set = [set, &info](TKvPersistent& o, const QVariant& v) {
-        const int value = v.toInt();
-        if (value >= 0 && std::size_t(value) < info.Names.size())
-            (static_cast<Item&>(o).*set)(Enum(value));
-    };
-    return p;
-}
-
-} // namespace
-
 const TKvEnumInfo& ShapeTypeInfo()
 {
     static const TKvEnumInfo info{"TKvDShapeType", {"stRectangle", "stRoundRect", "stEllipse"}};
@@ -35,7 +15,7 @@ const TKvClassInfo& TKvDShapeItem::StaticClassInfo()
         "TKvDShapeItem",
         &TKvDBorderItem::StaticClassInfo(),
         {
-            EnumProp("ShapeType", ShapeTypeInfo(), &TKvDShapeItem::ShapeType, &TKvDShapeItem::SetShapeType),
+            kvprops::EnumProp("ShapeType", ShapeTypeInfo(), &TKvDShapeItem::ShapeType, &TKvDShapeItem::SetShapeType),
             ColorIndex("ShapeColor", shShapeColor),
             BooleanIndex("Filled", shFilled),
         },

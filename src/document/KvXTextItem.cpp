@@ -11,22 +11,6 @@ int RoundEven(double v)
     return int(std::nearbyint(v));
 }
 
-template <typename Item, typename Enum>
-TKvPropInfo EnumProp(const char* name, const TKvEnumInfo& info, Enum (Item::*get)() const, void (Item::*set)(Enum))
-{
-    TKvPropInfo p;
-    p.Name = name;
-    p.Kind = pkEnum;
-    p.Enum = &info;
-    p.Get = [get](const TKvPersistent& o) { return QVariant(int((static_cast<const Item&>(o).*get)())); };
-    p.Set = [set, &info](TKvPersistent& o, const QVariant& v) {
-        const int value = v.toInt();
-        if (value >= 0 && std::size_t(value) < info.Names.size())
-            (static_cast<Item&>(o).*set)(Enum(value));
-    };
-    return p;
-}
-
 TKvPropInfo ScaleProp(const char* name, float (TKvDTextItem::*get)() const, void (TKvDTextItem::*set)(float))
 {
     TKvPropInfo p;
@@ -75,8 +59,8 @@ const TKvClassInfo& TKvDTextItem::StaticClassInfo()
             ColorIndex("TextColor", tiTextColor),
             ColorIndex("TextShadowColor", tiTextShadowColor),
             IntegerIndex("TextShadow", tiTextShadow),
-            EnumProp("Alignment", AlignmentInfo(), &TKvDTextItem::Alignment, &TKvDTextItem::SetAlignment),
-            EnumProp("TextStyle", TextStyleInfo(), &TKvDTextItem::TextStyle, &TKvDTextItem::SetTextStyle),
+            kvprops::EnumProp("Alignment", AlignmentInfo(), &TKvDTextItem::Alignment, &TKvDTextItem::SetAlignment),
+            kvprops::EnumProp("TextStyle", TextStyleInfo(), &TKvDTextItem::TextStyle, &TKvDTextItem::SetTextStyle),
             ByteIndex("Contrast", tiContrast),
             BooleanIndex("AutoSize", tiAutoSize),
             [] {
