@@ -279,6 +279,12 @@ void TKvXDesignCollection::SetItemsOnChange(const TKvItemNotify& handler)
         DesignItem(i)->OnChange = handler;
 }
 
+void TKvXDesignCollection::SetFormatSettings(const TKvXFormatSettings& settings)
+{
+    FCalendarSettings = settings;
+    InvalidateAll();
+}
+
 void TKvXDesignCollection::SetHolidayBase(TWHolidayBase* base)
 {
     FHolidayBase = base;

@@ -4,6 +4,7 @@
 // switch and the layout pass. The stored document's typed collections are the same class with a
 // fixed item class.
 #include "KvXDesignItem.h"
+#include "calendar/KvXCalendarSettings.h"
 
 #include <QList>
 #include <functional>
@@ -95,6 +96,9 @@ public:
     void SetDeviceScale(float scale);
     const TKvItemNotify& ItemsOnChange() const { return FOnChange; }
     void SetItemsOnChange(const TKvItemNotify& handler);
+    // Calendar names and first day of the week for the month items of this page.
+    const TKvXFormatSettings& CalendarSettings() const { return FCalendarSettings; }
+    void SetFormatSettings(const TKvXFormatSettings& settings);
     void SetHolidayBase(TWHolidayBase* base);
     TWHolidayBase* HolidayBase() const { return FHolidayBase; }
     void RebuildGroups();
@@ -141,6 +145,7 @@ private:
     float FDeviceScale = 0.0f;
     TKvItemNotify FOnChange;
     TWHolidayBase* FHolidayBase = nullptr;
+    TKvXFormatSettings FCalendarSettings;
 };
 
 // A group: its members are the items of the same collection whose GroupID equals its GID.
