@@ -1,5 +1,7 @@
 #include "KvXCalendar.h"
 
+#include <algorithm>
+
 namespace {
 
 struct StartDate {
@@ -41,4 +43,64 @@ void SetThisDate(const QDate& date)
 QDate Today()
 {
     return State().fixed ? State().date : QDate::currentDate();
+}
+
+int DecodeYear(int year)
+{
+    if (year > 200)
+        return year;
+    if (year == 0)
+        return ThisYear();
+    if (year < 0)
+        return year + ThisYear() + 100;
+    return year + ThisYear() - 100;
+}
+
+void DecodeMonthYear(int month, int year, int& m, int& y)
+{
+    m = ThisMonth();
+    y = ThisYear();
+    if (month == 0)
+        return;
+    if (month >= 1 && month <= 12) {
+        m = month;
+        y = DecodeYear(year);
+        return;
+    }
+    // Offsets are formed in 64 bits: a damaged file may hold any 32-bit value.
+    const long long k = month > 100 ? (long long)month - 100 : (long long)month + 100;
+    const long long n = k + ThisMonth();
+    long long yy = ThisYear(), mm = n;
+    if (n > 12) {
+        yy = ThisYear() + n / 12;
+        mm = n % 12;
+        if (mm == 0) {
+            mm = 12;
+            yy -= 1;
+        }
+    } else if (n < 1) {
+        yy = ThisYear() + n / 12 - 1; // division and remainder truncate toward zero
+        mm = n % 12 + 12;
+    }
+    m = int(mm);
+    y = int(std::clamp(yy, -9999LL, 9999LL));
+}
+
+QDate WeekStart(const QDate& date)
+{
+    if (!date.isValid())
+        return date;
+    return date.addDays(1 - date.dayOfWeek()); // Qt's dayOfWeek is ISO: Monday 1 .. Sunday 7
+}
+
+QDate DecodeWeek(int week)
+{
+    const QDate b = WeekStart(ThisDate());
+    if (week >= 1 && week <= 53)
+        return b.addDays(qint64(week - b.weekNumber()) * 7);
+    if (week > 100)
+        return b.addDays(qint64(week - 100) * 7);
+    if (week < 0)
+        return b.addDays((qint64(week) + 100) * 7);
+    return b;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The start-up date: relative months, years and weeks resolve against the day the program
-// started (or the day given on the command line), today's marks against the live date.
+// Calendar dates: the start-up date against which relative months, years and weeks resolve (today's
+// marks use the live date instead), and the decoding of the Month, Year and Week values that
+// calendar items store.
 #include <QDate>
 
 // The start-up date, read once; SetThisDate replaces it (and today) for the whole run.
@@ -10,3 +11,15 @@ int ThisMonth();
 void SetThisDate(const QDate& date);
 // Today: the live date, or the date given by SetThisDate.
 QDate Today();
+
+// A stored year: > 200 absolute; 0 this year; 1..200 relative to this year (100 = this year);
+// negative relative with -101 the previous year.
+int DecodeYear(int year);
+// A stored month and year: 0 this month; 1..12 that month of DecodeYear(Year); any other value a
+// month relative to this month (101 next, -101 previous), Year then ignored.
+void DecodeMonthYear(int month, int year, int& m, int& y);
+// The Monday of Date's ISO week (an invalid date stays invalid).
+QDate WeekStart(const QDate& date);
+// A stored week: 1..53 that ISO week of this year; > 100 weeks ahead; < 0 weeks back (-101 the
+// previous week); anything else this week. The result is a Monday.
+QDate DecodeWeek(int week);

@@ -285,10 +285,17 @@ void TKvXDesignCollection::SetFormatSettings(const TKvXFormatSettings& settings)
     InvalidateAll();
 }
 
-void TKvXDesignCollection::SetHolidayBase(TWHolidayBase* base)
+void TKvXDesignCollection::SetHolidayBase(TKvHolidaySource* base)
 {
     FHolidayBase = base;
     InvalidateAll();
+}
+
+void TKvXDesignCollection::IsHoliday(int year, int month, TKvHolidayMonth& result) const
+{
+    result.Clear();
+    if (FHolidayBase)
+        FHolidayBase->IsHoliday(year, month, result);
 }
 
 void TKvXDesignCollection::RebuildGroups()

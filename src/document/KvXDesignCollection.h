@@ -5,6 +5,7 @@
 // fixed item class.
 #include "KvXDesignItem.h"
 #include "calendar/KvXCalendarSettings.h"
+#include "calendar/KvXHolidaySource.h"
 
 #include <QList>
 #include <functional>
@@ -12,7 +13,6 @@
 
 class TKvDBackgroundItem;
 class TKvDesignObjectList;
-class TWHolidayBase;
 
 using TKvListNotify = std::function<void(TKvDesignObjectList*)>;
 
@@ -99,8 +99,10 @@ public:
     // Calendar names and first day of the week for the month items of this page.
     const TKvXFormatSettings& CalendarSettings() const { return FCalendarSettings; }
     void SetFormatSettings(const TKvXFormatSettings& settings);
-    void SetHolidayBase(TWHolidayBase* base);
-    TWHolidayBase* HolidayBase() const { return FHolidayBase; }
+    void SetHolidayBase(TKvHolidaySource* base);
+    TKvHolidaySource* HolidayBase() const { return FHolidayBase; }
+    // The holidays of a month from the page's database; none without one.
+    void IsHoliday(int year, int month, TKvHolidayMonth& result) const;
     void RebuildGroups();
     void RenumberZ();
     void SortByZ();
@@ -144,7 +146,7 @@ private:
     std::unique_ptr<TKvDBackgroundItem> FBackground;
     float FDeviceScale = 0.0f;
     TKvItemNotify FOnChange;
-    TWHolidayBase* FHolidayBase = nullptr;
+    TKvHolidaySource* FHolidayBase = nullptr;
     TKvXFormatSettings FCalendarSettings;
 };
 
