@@ -1,5 +1,7 @@
 #include "KvXMonthItem.h"
 
+#include "KvXCalendar.h"
+#include "KvXMonthPaint.h"
 #include "document/KvMeasures.h"
 #include "document/KvXDesignCollection.h"
 
@@ -186,6 +188,18 @@ void TKvDWeekMonthItem::UpdateDeviceGeometry(int resolution, int tileResolution)
     ApplyAnchors();
     DevDayShadow = AtLeastOnePixel(resolution, FDayShadow);
     DevMonthGrid = AtLeastOnePixel(resolution, FMonthGrid);
+    // Names follow the page's calendar settings, which may have changed since the last pass.
+    CalendarSettings = ItemCalendarSettings(*this);
+}
+
+const TKvDayNames& TKvDWeekMonthItem::DayNames() const
+{
+    switch (FDayLength) {
+    case dtLong: return CalendarSettings.LongDayNames;
+    case dtShort: return CalendarSettings.ShortDayNames;
+    case dtLetter: break;
+    }
+    return CalendarSettings.UltraShortDayNames;
 }
 
 bool TKvDWeekMonthItem::UsesPageUnder() const
@@ -275,10 +289,69 @@ void TKvDMonthItem::SetMonthType(TKvDMonthType value)
 void TKvDMonthItem::UpdateDeviceGeometry(int resolution, int tileResolution)
 {
     TKvDWeekMonthItem::UpdateDeviceGeometry(resolution, tileResolution);
+    int month = 1, year = 0;
+    DecodeMonthYear(FMonth, FYear, month, year);
+    ActualMonth = month;
+    ActualYear = std::uint16_t(year);
+    // Holidays are asked for at every pass, so edits of the holiday list show at once.
+    TKvHolidayMonth holidays;
+    holidays.Clear();
+    if (Owner())
+        Owner()->IsHoliday(ActualYear, ActualMonth, holidays);
+    HolidayFlags = holidays.Flags;
+    HolidayColors = holidays.Colors;
+    HolidayBackColors = holidays.BackColors;
     // A 19-point starting size for the fitting of the line layouts.
     const int pixelsPerInch = resolution != 0 ? resolution : ScreenPixelsPerInch;
     DevFontHeight = int(std::nearbyint(double(pixelsPerInch) * 19.0 / 72.0));
     // DaySpace counts quarter millimetres; a value from a file may be of any size.
     const auto quarters = std::clamp(std::int64_t(FDaySpace) * 25, std::int64_t(INT_MIN), std::int64_t(INT_MAX));
     DevDaySpace = resolution != 0 ? DevicePixels(resolution, int(quarters)) : FDaySpace;
+    switch (FMonthType) {
+    case mtHorzLine: FitHorzLine(); break;
+    case mtVertLine: FitVertLine(); break;
+    case mtBox: break; // the grid fits its fonts while painting
+    }
+}
+
+void TKvDMonthItem::FitHorzLine()
+{
+    const int bw = DevBorderWidth, bs = DevBorderShadow;
+    const int c = (DevWidth - 2 * bw - bs) / 31;
+    const int ih = DevHeight - 2 * bw - bs;
+    TKvDayMeasure measure(DayFont(), ItemPicture.DirectText());
+    TKvDayCanvas& canvas = measure.Canvas();
+    const TKvDayNames& names = DayNames();
+    const QString eight = QStringLiteral("8");
+    // The tallest font whose widest day name, with a digit, fits a 31st of the row.
+    DevFontHeight = FitFontHeight(int(std::trunc(double(ih) / 2.7)), 11, [&](int h) {
+        canvas.SetHeight(h);
+        int need = 3 * canvas.TextWidth(eight);
+        for (int d = 1; d <= 7; ++d)
+            need = std::max(need, canvas.TextWidth(names[d] + eight));
+        return need <= c;
+    });
+    canvas.SetHeight(DevFontHeight);
+    // The row is as tall as its font needs, whatever the stored height.
+    DevHeight = int(std::trunc(2.5 * canvas.TextHeight())) + 2 * bw + bs;
+}
+
+void TKvDMonthItem::FitVertLine()
+{
+    const int bw = DevBorderWidth, bs = DevBorderShadow;
+    const int ih = DevHeight - 2 * bw - bs;
+    TKvDayMeasure measure(DayFont(), ItemPicture.DirectText());
+    TKvDayCanvas& canvas = measure.Canvas();
+    const TKvDayNames& names = DayNames();
+    // The tallest font whose 31 rows, with their spacing, fit the column.
+    DevFontHeight = FitFontHeight(ih / 31, 11, [&](int h) {
+        canvas.SetHeight(h);
+        return std::int64_t(ih) > 31 * (2 * std::int64_t(DevDaySpace) + canvas.TextHeight());
+    });
+    canvas.SetHeight(DevFontHeight);
+    // The column is as wide as its names and numbers need, whatever the stored width.
+    const int e = canvas.TextWidth(QStringLiteral("8"));
+    DevWidth = canvas.MaxWidth(names) + 5 * e + 2 * bw + bs;
+    if (DayFont().Style.Contains(fsItalic))
+        DevWidth += e / 2;
 }

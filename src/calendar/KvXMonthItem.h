@@ -6,6 +6,10 @@
 #include "KvXCalendarSettings.h"
 #include "document/KvXBorderItem.h"
 
+struct TKvWeekendBacks;
+struct TKvMonthDays;
+class TKvDayCanvas;
+
 enum TKvDMonthType { mtBox, mtHorzLine, mtVertLine };
 enum TKvDMonthLength { mtLong, mtShort };
 enum TKvDDayLength { dtLong, dtShort, dtLetter };
@@ -39,6 +43,9 @@ public:
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
     // The owner's compose-over-page switch; the item picture draws text directly exactly then.
     bool UsesPageUnder() const override;
+
+    // The day names DayLength chooses from the calendar names, by calendar weekday.
+    const TKvDayNames& DayNames() const;
 
     const TKvFont& DayFont() const { return FDayFont; }
     TKvFont& DayFontRef() { return FDayFont; }
@@ -92,6 +99,8 @@ public:
     void SetIntegerValue(int index, int value) override;
     int GetIntegerValue(int index) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
+    void PaintBack(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
+    void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
 
     TKvDMonthType MonthType() const { return FMonthType; }
     void SetMonthType(TKvDMonthType value);
@@ -110,6 +119,23 @@ public:
     int DevDaySpace = 0;
 
 private:
+    // Device sizes of the line types follow their fitted fonts.
+    void FitHorzLine();
+    void FitVertLine();
+    TKvMonthDays Days() const;
+    // The day's background: holiday, Sunday or Saturday, else none.
+    TColor DayBackColor(int day, int weekday, const TKvWeekendBacks& backs) const;
+    TColor DayTextColor(int day, int weekday) const;
+    // A day cell of a line layout, kept inside a flat frame.
+    TRect LineCell(const TRect& cell) const;
+    bool IsToday(int day) const;
+    void PaintBoxBack(TKvDayCanvas& canvas, const TKvWeekendBacks& backs);
+    void PaintHorzBack(TKvDayCanvas& canvas, const TKvWeekendBacks& backs);
+    void PaintVertBack(TKvDayCanvas& canvas, const TKvWeekendBacks& backs);
+    void PaintBoxFace(TKvDayCanvas& canvas);
+    void PaintHorzFace(TKvDayCanvas& canvas);
+    void PaintVertFace(TKvDayCanvas& canvas);
+
     TKvDMonthType FMonthType = mtBox;
     int FMonth = 0;
     int FYear = 0;

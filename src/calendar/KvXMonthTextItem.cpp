@@ -1,5 +1,9 @@
 #include "KvXMonthTextItem.h"
 
+#include "KvXCalendar.h"
+#include "KvXMonthPaint.h"
+#include "document/KvXDesignCollection.h"
+
 const TKvClassInfo& TKvDMonthTextItem::StaticClassInfo()
 {
     using namespace kvprops;
@@ -45,4 +49,22 @@ int TKvDMonthTextItem::GetIntegerValue(int index) const
     case mxYear: return FYear;
     default: return TKvDTextItem::GetIntegerValue(index);
     }
+}
+
+void TKvDMonthTextItem::UpdateDeviceGeometry(int resolution, int tileResolution)
+{
+    int month = 1, year = 0;
+    DecodeMonthYear(FMonth, FYear, month, year);
+    ActualMonth = month;
+    ActualYear = std::uint16_t(year);
+    CalendarSettings = ItemCalendarSettings(*this);
+    // Always the long name: a heading has no short form.
+    const QString text = CalendarSettings.LongMonthNames[ActualMonth] + QLatin1Char(' ') + QString::number(ActualYear);
+    // Not through the text setter: this is no user edit. A text that differs (other names, a
+    // relative month seen on another day) still needs a new picture.
+    if (text != Text()) {
+        SetTextDirect(text);
+        PictureDirty = true;
+    }
+    TKvDTextItem::UpdateDeviceGeometry(resolution, tileResolution);
 }

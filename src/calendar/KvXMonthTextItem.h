@@ -17,6 +17,8 @@ public:
     void Assign(const TKvDesignItem& source) override;
     void SetIntegerValue(int index, int value) override;
     int GetIntegerValue(int index) const override;
+    // Generates the text ("LongMonthName Year") before the text item's own layout.
+    void UpdateDeviceGeometry(int resolution, int tileResolution) override;
 
     int Month() const { return FMonth; }
     int Year() const { return FYear; }

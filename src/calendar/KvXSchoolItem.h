@@ -18,12 +18,19 @@ public:
     void Assign(const TKvDesignItem& source) override;
     void SetIntegerValue(int index, int value) override;
     int GetIntegerValue(int index) const override;
+    // The week-based layout, then the Monday of the shown week.
+    void UpdateDeviceGeometry(int resolution, int tileResolution) override;
+    void PaintBack(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
+    void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
 
     int Week() const { return FWeek; }
     int Columns() const { return FColumns; }
 
     // Run-time state: the Monday of the week shown at the last layout.
     QDate WeekStartDate;
+
+    // The date shown in day column K (1 = Monday), invalid before the first layout.
+    QDate ColumnDate(int k) const;
 
 private:
     int FWeek = 0;

@@ -35,8 +35,8 @@ bool StringToSet(const TKvEnumInfo& info, const QString& text, quint32& bits);
 
 // The picture's "Data": class-name length, class name, 32-bit little-endian length, file bytes.
 QByteArray PictureToData(const TKvPicture& picture);
-// False for a class this program cannot decode or data that does not decode; an empty class
-// name gives an empty picture.
+// False for a class this program cannot decode or data whose header its decoder refuses; an
+// empty class name gives an empty picture. The pixels are decoded when first drawn.
 bool PictureFromData(const QByteArray& data, TKvPicture& picture);
 
 // Extra properties of a class and its parents, base first.

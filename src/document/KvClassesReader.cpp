@@ -11,7 +11,9 @@
 
 #include <QStringList>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace kvtext;
@@ -50,6 +52,27 @@ struct TTextObject {
 };
 
 // ---- parser ----
+
+// Byte data digits: their value, HexBlank for the blanks allowed between them (every byte up to
+// the space, NUL excepted), HexInvalid for anything else.
+constexpr int HexBlank = 0x40;
+constexpr int HexInvalid = 0x80;
+constexpr std::array<quint8, 256> kHexTable = [] {
+    std::array<quint8, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            table[size_t(c)] = quint8(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            table[size_t(c)] = quint8(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            table[size_t(c)] = quint8(c - 'a' + 10);
+        else if (c >= 1 && c <= ' ')
+            table[size_t(c)] = HexBlank;
+        else
+            table[size_t(c)] = HexInvalid;
+    }
+    return table;
+}();
 
 class TParser {
 public:
@@ -448,31 +471,51 @@ private:
         return true;
     }
 
+    // Byte data is most of a project with pictures, so its digits are read in pairs through a
+    // table into storage sized once; blanks may stand anywhere between digits.
     bool ParseBinary(TTextValue& value)
     {
         ++FP; // '{'
         value.Type = TTextValue::vBinary;
+        const char* close = static_cast<const char*>(std::memchr(FP, '}', size_t(FEnd - FP)));
+        const char* end = close ? close : FEnd;
+        QByteArray& bytes = value.Bytes;
+        bytes.resize((end - FP) / 2);
+        char* out = bytes.data();
+        const char* p = FP;
         int high = -1;
-        for (;;) {
-            if (FP >= FEnd)
-                return Fail("\"}\" expected");
-            const char c = *FP++;
-            if (c == '}')
-                break;
-            if (c == '\n')
-                ++FLine;
-            if (quint8(c) <= ' ' && c != '\0')
-                continue;
-            const int digit = HexValue(c);
-            if (digit < 0)
-                return Fail("invalid hexadecimal digit");
-            if (high < 0) {
-                high = digit;
+        while (p < end) {
+            if (high < 0 && p + 1 < end) {
+                const int a = kHexTable[quint8(p[0])], b = kHexTable[quint8(p[1])];
+                if ((a | b) < 16) {
+                    *out++ = char((a << 4) | b);
+                    p += 2;
+                    continue;
+                }
+            }
+            const char c = *p++;
+            const int digit = kHexTable[quint8(c)];
+            if (digit < 16) {
+                if (high < 0) {
+                    high = digit;
+                } else {
+                    *out++ = char((high << 4) | digit);
+                    high = -1;
+                }
+            } else if (digit == HexBlank) {
+                if (c == '\n')
+                    ++FLine;
             } else {
-                value.Bytes += char((high << 4) | digit);
-                high = -1;
+                FP = p;
+                bytes.clear();
+                return Fail("invalid hexadecimal digit");
             }
         }
+        bytes.truncate(out - bytes.constData());
+        FP = end;
+        if (!close)
+            return Fail("\"}\" expected");
+        ++FP;
         if (high >= 0)
             return Fail("odd number of hexadecimal digits");
         SkipBlanks();

@@ -209,10 +209,11 @@ bool PictureFromData(const QByteArray& data, TKvPicture& picture)
         length |= quint32(quint8(data[at + i])) << (8 * i);
     if (qint64(length) > qint64(data.size() - at - 4))
         return false;
-    TKvPicture decoded;
-    if (!decoded.LoadFromData(className, data.mid(at + 4, qsizetype(length))))
+    // Only the header is read here; the pixels are decoded when the picture is first drawn.
+    TKvPicture read;
+    if (!read.LoadFromDataDeferred(className, data.mid(at + 4, qsizetype(length))))
         return false;
-    picture = decoded;
+    picture = read;
     return true;
 }
 
@@ -425,8 +426,8 @@ const TKvClassInfo& TKvPictureProxy::StaticClassInfo()
                 },
                 [](TKvPersistent& o, const QByteArray& bytes) {
                     auto& proxy = static_cast<TKvPictureProxy&>(o);
-                    // A class this program does not know, or data that does not decode, leaves
-                    // the picture as it was.
+                    // A class this program does not know, or data whose header does not read,
+                    // leaves the picture as it was.
                     if (PictureFromData(bytes, proxy.Picture))
                         proxy.Changed = true;
                 },

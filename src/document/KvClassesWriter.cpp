@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace kvtext;
 
@@ -295,24 +296,37 @@ private:
         Out += ')';
     }
 
+    // Byte data is most of a project with pictures: its lines are laid out into storage sized
+    // once, instead of growing the text a character at a time.
     void WriteBinary(const QByteArray& bytes)
     {
-        Out += '{';
-        ++FLevel;
-        const bool multiLine = bytes.size() >= BytesPerLine;
         static const char digits[] = "0123456789ABCDEF";
-        for (qsizetype at = 0; at < bytes.size(); at += BytesPerLine) {
-            if (multiLine)
-                NewLine();
-            const qsizetype end = std::min(at + BytesPerLine, bytes.size());
+        const qsizetype count = bytes.size();
+        const bool multiLine = count >= BytesPerLine;
+        const qsizetype lines = (count + BytesPerLine - 1) / BytesPerLine;
+        const qsizetype indent = qsizetype(2) * (FLevel + 1);
+        const qsizetype size = 2 + 2 * count + (multiLine ? lines * (2 + indent) : 0);
+        const qsizetype start = Out.size();
+        Out.resize(start + size);
+        char* d = Out.data() + start;
+        const auto* s = reinterpret_cast<const quint8*>(bytes.constData());
+        *d++ = '{';
+        for (qsizetype at = 0; at < count; at += BytesPerLine) {
+            if (multiLine) {
+                *d++ = '\r';
+                *d++ = '\n';
+                std::memset(d, ' ', size_t(indent));
+                d += indent;
+            }
+            const qsizetype end = std::min(at + BytesPerLine, count);
             for (qsizetype i = at; i < end; ++i) {
-                const quint8 b = quint8(bytes[i]);
-                Out += digits[b >> 4];
-                Out += digits[b & 0xF];
+                d[0] = digits[s[i] >> 4];
+                d[1] = digits[s[i] & 0xF];
+                d += 2;
             }
         }
-        --FLevel;
-        Out += '}';
+        *d++ = '}';
+        Q_ASSERT(d == Out.constData() + start + size);
     }
 
     void WriteCollection(TKvOwnedCollection& collection, int depth)

@@ -12,7 +12,8 @@ void TKvDBorderItem::PaintContent(TKvBitmap& picture, const TRect& rect)
     const TRect box(rect.Left + b, rect.Top + b, rect.Right - b - s, rect.Bottom - b - s);
     if (IsRectEmpty(box))
         return;
-    picture.Brush.Color = ContentColor(FBackColor);
+    const TColor back = ContentColor(ColorToRGB(FBackColor));
+    picture.Brush.Color = back;
     picture.Brush.Clear = false;
     const QImage& graphic = FPicture.Image();
     switch (FPosition) {
@@ -27,7 +28,7 @@ void TKvDBorderItem::PaintContent(TKvBitmap& picture, const TRect& rect)
         else
             DrawPictureTiledScaled(picture, box, graphic, TileHeight, TileWidth);
         break;
-    case ipColorOnly: picture.FillSolid(box, ContentColor(FBackColor)); break;
+    case ipColorOnly: picture.FillSolid(box, back); break;
     }
 }
 
@@ -67,12 +68,20 @@ void TKvDImageItem::PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPa
         DrawEmptyPicture(picture, rect);
         return;
     }
+    // The blend frames are half transparent over the picture: the content is not inset for
+    // them, so they are painted again over the face, whatever the image style.
+    const bool blendFrame = BorderStyle() == bsBlendLowered || BorderStyle() == bsBlendRaised;
     if (FImageStyle == isFlat) {
         PaintContent(picture, rect);
+        if (blendFrame)
+            PaintItemFrame(picture, rect, options, keyColor);
         return;
     }
     // Embossed: the picture's brightness becomes a relief mask pressed into the page under the
-    // item, which the item picture holds at this point.
+    // item, which the item picture holds at this point. The mask is the area inside the frame
+    // less the relief depth, and it lies inside the frame: placed at the picture's origin it
+    // would press into the top and left of the frame and leave a band by the bottom and right
+    // edges flat whenever the item has a frame.
     const int b = DevBorderWidth, s = DevBorderShadow, d = DevReliefDepth;
     const int w = rect.Width() - 2 * b - s - d;
     const int h = rect.Height() - 2 * b - s - d;
@@ -88,15 +97,16 @@ void TKvDImageItem::PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPa
                 mask.StretchDraw(mask.BoundsRect(), FPicture.Image());
         }
         mask.MakeReliefMask(ReliefLevel(FContrast));
+        const int x = rect.Left + b, y = rect.Top + b;
         if (FImageStyle == isBlendLowered) {
-            picture.SubtractPicture(rect.Left, rect.Top, mask);
-            picture.AddPicture(rect.Left + d, rect.Top + d, mask);
+            picture.SubtractPicture(x, y, mask);
+            picture.AddPicture(x + d, y + d, mask);
         } else {
-            picture.SubtractPicture(rect.Left + d, rect.Top + d, mask);
-            picture.AddPicture(rect.Left, rect.Top, mask);
+            picture.SubtractPicture(x + d, y + d, mask);
+            picture.AddPicture(x, y, mask);
         }
     }
-    if (BorderStyle() == bsBlendLowered || BorderStyle() == bsBlendRaised)
+    if (blendFrame)
         PaintItemFrame(picture, rect, options, keyColor);
 }
 
@@ -113,8 +123,13 @@ void TKvDBackgroundItem::PaintFace(TKvBitmap& picture, const TRect&, TKvDesignPa
     const bool colorOnly = Position() == ipColorOnly;
     if (!colorOnly && fade != 0 && BackColor() != clWhite)
         picture.FillBlend(fade, clWhite);
-    if (!options.Contains(dpoPrintProof))
+    if (!options.Contains(dpoPrintProof)) {
         PaintContent(picture, box);
+        // The content is not inset for the half-transparent blend frames, so it would hide
+        // them: they go over it once more.
+        if (BorderStyle() == bsBlendLowered || BorderStyle() == bsBlendRaised)
+            PaintItemFrame(picture, box, options, keyColor);
+    }
     if (fade != 0) {
         // The background's opacity fades the page toward white; nothing lies under it.
         if (colorOnly) {

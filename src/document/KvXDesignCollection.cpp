@@ -1,6 +1,7 @@
 #include "KvXDesignCollection.h"
 
 #include "KvXBorderItem.h"
+#include "calendar/KvXCalendar.h"
 
 #include <algorithm>
 
@@ -129,6 +130,8 @@ void TKvXDesignCollection::Init()
 {
     FBackground = std::make_unique<TKvDBackgroundItem>(nullptr);
     FBackground->FOwner = this;
+    // A page shows the names of the computer it is opened on until the settings replace them.
+    GetLocaleCalendarSettings(FCalendarSettings);
     HAnchors.OnChange = [this](TKvDesignObjectList*) { ReorderAnchors(HAnchors, false); };
     VAnchors.OnChange = [this](TKvDesignObjectList*) { ReorderAnchors(VAnchors, true); };
 }

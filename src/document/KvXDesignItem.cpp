@@ -573,13 +573,10 @@ void TKvDesignItem::Paint(TKvBitmap& target, const TRect&, TKvDesignPaintOptions
             CopyArea(ItemPicture, target, x, y);
         PaintFace(ItemPicture, ItemPicture.BoundsRect(), options, key);
         target.Draw(x, y, ItemPicture);
-    } else if (as24) {
-        TKvBitmap composed(ItemPicture.Width(), ItemPicture.Height(), pf32bit);
-        composed.SetUse32Bit(true);
-        composed.Draw(-x, -y, target);
-        composed.AlphaDraw(0, 0, key, ItemPicture, FTransparency);
-        target.Draw(x, y, composed);
     } else {
+        // A 24-bit page takes the item straight through AlphaDraw's 24-bit rows: the same pixels
+        // as composing over a 32-bit copy of the page area and copying that back, without the
+        // copies.
         target.AlphaDraw(x, y, key, ItemPicture, FTransparency);
     }
 

@@ -25,6 +25,9 @@ public:
     void SetBooleanValue(int index, bool value) override;
     TColor GetColorValue(int index) const override;
     bool GetBooleanValue(int index) const override;
+    // A shape has no back layer: outline, fill and shadow are all face.
+    void PaintBack(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
+    void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
 
     TKvDShapeType ShapeType() const { return FShapeType; }
     void SetShapeType(TKvDShapeType value);
@@ -48,11 +51,17 @@ public:
     void SetColorValue(int index, TColor value) override;
     int GetIntegerValue(int index) const override;
     TColor GetColorValue(int index) const override;
+    void UpdateDeviceGeometry(int resolution, int tileResolution) override;
+    void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
 
     TColor LineColor() const { return FLineColor; }
     TColor LineShadowColor() const { return FLineShadowColor; }
     int LineWidth() const { return FLineWidth; }
     int LineShadow() const { return FLineShadow; }
+
+    // Pen width (at least one pixel) and shadow offset of the last layout.
+    int DevLineWidth = 1;
+    int DevLineShadow = 0;
 
 private:
     TColor FLineColor = clBlack;

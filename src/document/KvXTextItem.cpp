@@ -1,6 +1,7 @@
 #include "KvXTextItem.h"
 
 #include "KvMeasures.h"
+#include "render/KvColors.h"
 
 #include <cmath>
 
@@ -9,6 +10,22 @@ namespace {
 int RoundEven(double v)
 {
     return int(std::nearbyint(v));
+}
+
+// The font text is measured and drawn with: the item's font with its size set again from its
+// points, as a canvas taking the font did. Measurement and drawing share it, so the text scale
+// (box / measurement) maps the drawn block exactly onto the box.
+TKvFont TextEngineFont(const TKvFont& font)
+{
+    TKvFont f = font;
+    f.SetSize(font.Size());
+    return f;
+}
+
+// A content colour as painted: system colours resolved, never the default key colour.
+TColor PaintColor(TColor color)
+{
+    return ContentColor(ColorToRGB(color));
 }
 
 TKvPropInfo ScaleProp(const char* name, float (TKvDTextItem::*get)() const, void (TKvDTextItem::*set)(float))
@@ -111,9 +128,7 @@ void TKvDTextItem::Assign(const TKvDesignItem& source)
 TPoint TKvDTextItem::MeasureText() const
 {
     TKvBitmap scratch(10, 10, pf24bit);
-    scratch.Font = FTextFont;
-    // The size is set again from the points, as a canvas taking the font did.
-    scratch.Font.SetSize(FTextFont.Size());
+    scratch.Font = TextEngineFont(FTextFont);
     TRect rect(0, 0, 10, 10);
     DrawAlignedText(scratch, FText, FAlignment, true, rect);
     return TPoint{rect.Width(), rect.Height()};
@@ -286,4 +301,60 @@ void TKvDTextItem::Scale(float xScale, float yScale)
     // The font follows the width; set before the base scaling, whose Changed then reports both.
     FTextFont.Height = RoundEven(double(float(FTextFont.Height) * xScale));
     TKvDesignItem::Scale(xScale, yScale);
+}
+
+void TKvDTextItem::PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions, TColor)
+{
+    const TPoint size = MeasureText();
+    if (size.X <= 0 || size.Y <= 0)
+        return;
+    // The text as a vector drawing of its measured size, played stretched over the box, so that
+    // glyphs are rendered at the size they take on the page, not enlarged from screen pixels.
+    // Blend styles record it in red, the channel the relief mask reads.
+    const bool blend = FTextStyle != tsFlat;
+    const QFont font = TextEngineFont(FTextFont).ToQFont();
+    const QColor ink = blend ? QColor(255, 0, 0) : QColor(0, 0, 0);
+    TKvDrawing drawing;
+    drawing.Width = size.X;
+    drawing.Height = size.Y;
+    drawing.Draw = [font, ink, size, text = FText, alignment = FAlignment](QPainter& painter) {
+        painter.setPen(ink);
+        TRect block(0, 0, size.X, size.Y);
+        DrawAlignedText(painter, font, text, alignment, block);
+    };
+
+    if (!blend) {
+        const int s = DevTextShadow;
+        if (s > 0)
+            DrawCoverage(picture, TRect(rect.Left + s, rect.Top + s, rect.Right, rect.Bottom),
+                         PaintColor(FTextShadowColor), drawing);
+        DrawCoverage(picture, TRect(rect.Left, rect.Top, rect.Right - s, rect.Bottom - s), PaintColor(FTextColor),
+                     drawing);
+        return;
+    }
+
+    // Embossed: the blurred text becomes a relief mask pressed one pixel deep into the page
+    // under the item, which the item picture holds at this point.
+    const int w = rect.Width() - 1, h = rect.Height() - 1;
+    if (w <= 0 || h <= 0)
+        return;
+    TKvBitmap mask(w, h, pf24bit);
+    mask.Fill(clBlack);
+    {
+        TKvPainter painter(mask);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.scale(double(w) / size.X, double(h) / size.Y);
+        drawing.Draw(painter);
+    }
+    mask.GaussianBlur(1.2);
+    mask.MakeReliefMask(ReliefLevel(FContrast));
+    mask.SetPixelFormat(pf32bit);
+    mask.SetUse32Bit(true);
+    if (FTextStyle == tsBlendLowered) {
+        picture.SubtractPicture(rect.Left, rect.Top, mask);
+        picture.AddPicture(rect.Left + 1, rect.Top + 1, mask);
+    } else {
+        picture.SubtractPicture(rect.Left + 1, rect.Top + 1, mask);
+        picture.AddPicture(rect.Left, rect.Top, mask);
+    }
 }

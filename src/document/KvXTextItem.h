@@ -31,6 +31,7 @@ public:
     TColor GetColorValue(int index) const override;
     bool GetBooleanValue(int index) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
+    void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
     void Scale(float xScale, float yScale) override;
 
     // The size of the text block in screen pixels (0 x 0 for an empty text).

@@ -3,6 +3,7 @@
 #include "KvColors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -36,6 +37,40 @@ void FillSpan(std::uint8_t* p, int count, int bpp, TColor color)
         p[0] = b;
         p[1] = g;
         p[2] = r;
+    }
+}
+
+// Pixel format conversions of one row. Whole pixels move as 32-bit words (the fourth byte
+// cleared, or overwritten by the next pixel); the last pixel goes byte by byte, so that nothing
+// is read or written past either row.
+void ConvertRow24To32(std::uint8_t* d, const std::uint8_t* s, int count)
+{
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 1 < count; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, s + 3 * i, 4);
+            v &= 0x00FFFFFFu;
+            std::memcpy(d + 4 * i, &v, 4);
+        }
+    }
+    for (; i < count; ++i) {
+        d[4 * i] = s[3 * i];
+        d[4 * i + 1] = s[3 * i + 1];
+        d[4 * i + 2] = s[3 * i + 2];
+        d[4 * i + 3] = 0;
+    }
+}
+
+void ConvertRow32To24(std::uint8_t* d, const std::uint8_t* s, int count)
+{
+    int i = 0;
+    for (; i + 1 < count; ++i)
+        std::memcpy(d + 3 * i, s + 4 * i, 4);
+    for (; i < count; ++i) {
+        d[3 * i] = s[4 * i];
+        d[3 * i + 1] = s[4 * i + 1];
+        d[3 * i + 2] = s[4 * i + 2];
     }
 }
 
@@ -130,8 +165,11 @@ void TKvBitmap::FillSolid(const TRect& rect, TColor color)
         return;
     color = ColorToRGB(color);
     const int bpp = BytesPerPixel();
-    for (int y = r.Top; y < r.Bottom; ++y)
-        FillSpan(ScanLine(y) + r.Left * bpp, r.Width(), bpp, color);
+    // The first row is filled pixel by pixel; the others are copies of it.
+    const std::uint8_t* first = ScanLine(r.Top) + r.Left * bpp;
+    FillSpan(ScanLine(r.Top) + r.Left * bpp, r.Width(), bpp, color);
+    for (int y = r.Top + 1; y < r.Bottom; ++y)
+        std::memcpy(ScanLine(y) + r.Left * bpp, first, size_t(r.Width()) * size_t(bpp));
 }
 
 void TKvBitmap::FillRect(const TRect& rect)
@@ -161,15 +199,11 @@ void TKvBitmap::Draw(int x, int y, const TKvBitmap& source)
         const std::uint8_t* s = source.ScanLine(row - y) + (dst.Left - x) * sbpp;
         if (dbpp == sbpp) {
             std::memcpy(d, s, size_t(count) * size_t(dbpp));
-        } else {
+        } else if (dbpp == 4) {
             // Only the overlap is converted: 24 -> 32 writes A = 0, 32 -> 24 drops A.
-            for (int i = 0; i < count; ++i, d += dbpp, s += sbpp) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-                if (dbpp == 4)
-                    d[3] = 0;
-            }
+            ConvertRow24To32(d, s, count);
+        } else {
+            ConvertRow32To24(d, s, count);
         }
     }
 }

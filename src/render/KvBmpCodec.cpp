@@ -269,6 +269,17 @@ bool BmpDecode(const QByteArray& data, QImage& image)
     return true;
 }
 
+bool BmpReadSize(const QByteArray& data, int& width, int& height)
+{
+    width = height = 0;
+    TBmpLayout l;
+    if (!ReadLayout(reinterpret_cast<const uchar*>(data.constData()), data.size(), l))
+        return false;
+    width = int(l.Width);
+    height = int(l.Height);
+    return true;
+}
+
 bool BmpWrite(const TKvBitmap& bitmap, QIODevice& device, int dpi)
 {
     if (bitmap.Empty())

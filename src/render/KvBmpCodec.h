@@ -23,6 +23,9 @@ bool IsBmpData(const QByteArray& data);
 // Decodes a BMP file into Image (Format_RGB32, or Format_ARGB32_Premultiplied with alpha).
 // On failure Image is null and the result false.
 bool BmpDecode(const QByteArray& data, QImage& image);
+// Reads and checks the headers and the palette only, and that the pixel rows lie inside the data:
+// the picture's size when BmpDecode takes the file.
+bool BmpReadSize(const QByteArray& data, int& width, int& height);
 
 // Dpi, when above 0, is recorded as the picture's resolution.
 bool BmpWrite(const TKvBitmap& bitmap, QIODevice& device, int dpi = 0);

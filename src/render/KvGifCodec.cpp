@@ -29,11 +29,10 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length)
     return int(n);
 }
 
-// Reads the frame whose descriptor comes next and composes it onto a canvas of the logical screen.
-bool ReadFrame(GifFileType* gif, int transparent, QImage& image)
+// After the descriptor of the first frame: the size of the picture it composes into, false when
+// the frame or the picture cannot be decoded.
+bool CanvasSize(const GifFileType* gif, int& width, int& height)
 {
-    if (DGifGetImageDesc(gif) == GIF_ERROR)
-        return false;
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     if (!map || !map->Colors || map->ColorCount <= 0)
@@ -41,12 +40,22 @@ bool ReadFrame(GifFileType* gif, int transparent, QImage& image)
     if (!PictureSizeAllowed(frame.Width, frame.Height) || frame.Left < 0 || frame.Top < 0)
         return false;
     // A screen of no size is taken from the frame; a frame reaching past the screen is clipped.
-    int width = gif->SWidth, height = gif->SHeight;
+    width = gif->SWidth;
+    height = gif->SHeight;
     if (width <= 0 || height <= 0) {
         width = frame.Left + frame.Width;
         height = frame.Top + frame.Height;
     }
-    if (!PictureSizeAllowed(width, height))
+    return PictureSizeAllowed(width, height);
+}
+
+// Composes the frame whose descriptor was just read onto a canvas of the logical screen.
+bool ReadFrame(GifFileType* gif, int transparent, QImage& image)
+{
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    int width = 0, height = 0;
+    if (!CanvasSize(gif, width, height))
         return false;
 
     QRgb colors[256];
@@ -102,32 +111,17 @@ bool ReadFrame(GifFileType* gif, int transparent, QImage& image)
     return true;
 }
 
-} // namespace
-
-bool IsGifData(const QByteArray& data)
+// Reads the records before the first frame and that frame's descriptor; Transparent is the index
+// its graphic control extension names, if any.
+bool ReadToFirstFrame(GifFileType* gif, int& transparent)
 {
-    return data.size() >= 6 && (data.startsWith("GIF87a") || data.startsWith("GIF89a"));
-}
-
-bool GifDecode(const QByteArray& data, QImage& image)
-{
-    image = QImage();
-    if (!IsGifData(data))
-        return false;
-    TGifSource source{reinterpret_cast<const GifByteType*>(data.constData()), data.size(), 0};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&source, ReadFromMemory, &error);
-    if (!gif)
-        return false;
-    const auto closer = qScopeGuard([gif] { DGifCloseFile(gif, nullptr); });
-
-    int transparent = NO_TRANSPARENT_COLOR;
+    transparent = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR)
             return false;
         if (type == IMAGE_DESC_RECORD_TYPE)
-            return ReadFrame(gif, transparent, image);
+            return DGifGetImageDesc(gif) != GIF_ERROR;
         if (type != EXTENSION_RECORD_TYPE)
             return false; // the trailer or garbage before any frame
         int code = 0;
@@ -144,4 +138,44 @@ bool GifDecode(const QByteArray& data, QImage& image)
             if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
                 return false;
     }
+}
+
+// Runs Read on the opened file; false when the data is not a GIF or giflib refuses it.
+template <typename Read>
+bool WithGif(const QByteArray& data, Read read)
+{
+    if (!IsGifData(data))
+        return false;
+    TGifSource source{reinterpret_cast<const GifByteType*>(data.constData()), data.size(), 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, ReadFromMemory, &error);
+    if (!gif)
+        return false;
+    const auto closer = qScopeGuard([gif] { DGifCloseFile(gif, nullptr); });
+    return read(gif);
+}
+
+} // namespace
+
+bool IsGifData(const QByteArray& data)
+{
+    return data.size() >= 6 && (data.startsWith("GIF87a") || data.startsWith("GIF89a"));
+}
+
+bool GifDecode(const QByteArray& data, QImage& image)
+{
+    image = QImage();
+    return WithGif(data, [&image](GifFileType* gif) {
+        int transparent = NO_TRANSPARENT_COLOR;
+        return ReadToFirstFrame(gif, transparent) && ReadFrame(gif, transparent, image);
+    });
+}
+
+bool GifReadSize(const QByteArray& data, int& width, int& height)
+{
+    width = height = 0;
+    return WithGif(data, [&width, &height](GifFileType* gif) {
+        int transparent = NO_TRANSPARENT_COLOR;
+        return ReadToFirstFrame(gif, transparent) && CanvasSize(gif, width, height);
+    });
 }

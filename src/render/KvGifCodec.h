@@ -12,3 +12,6 @@ bool IsGifData(const QByteArray& data);
 // (a transparent index, or screen not covered by the frame), else Format_RGB32. On failure Image
 // is null and the result false.
 bool GifDecode(const QByteArray& data, QImage& image);
+// Reads the records up to the first frame's descriptor, none of its pixels: the size of the picture
+// GifDecode would give, when it takes the frame.
+bool GifReadSize(const QByteArray& data, int& width, int& height);

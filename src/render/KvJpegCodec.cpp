@@ -101,6 +101,55 @@ void CmykRow(const JSAMPLE* s, QRgb* d, int w, bool inverted)
     }
 }
 
+// After the header: false for a size or colour space we do not decode; otherwise chooses the
+// output colour space (CMYK pictures are converted row by row).
+bool AcceptHeader(jpeg_decompress_struct& cinfo, bool& cmyk)
+{
+    cmyk = false;
+    if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height))
+        return false;
+    switch (cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+        // Straight into the QImage rows: B,G,R,A bytes are Format_RGB32 in memory on little-endian
+        // machines, and libjpeg sets the A byte to 255.
+        cinfo.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+        return true;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        cinfo.out_color_space = JCS_CMYK;
+        cmyk = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads the markers up to the first scan, nothing of the compressed pixels.
+bool ReadHeader(const QByteArray& data, int& width, int& height)
+{
+    jpeg_decompress_struct cinfo;
+    TJpegError error;
+    InitError(error);
+    cinfo.err = &error.Manager;
+    if (setjmp(error.Jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = JpegWorkingMemory;
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+    bool cmyk = false;
+    const bool ok = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK && AcceptHeader(cinfo, cmyk);
+    if (ok) {
+        width = int(cinfo.image_width);
+        height = int(cinfo.image_height);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
 bool DecodeInto(const QByteArray& data, QImage& out)
 {
     jpeg_decompress_struct cinfo;
@@ -114,26 +163,8 @@ bool DecodeInto(const QByteArray& data, QImage& out)
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = JpegWorkingMemory;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK
-        || !PictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
     bool cmyk = false;
-    switch (cinfo.jpeg_color_space) {
-    case JCS_GRAYSCALE:
-    case JCS_YCbCr:
-    case JCS_RGB:
-        // Straight into the QImage rows: B,G,R,A bytes are Format_RGB32 in memory on little-endian
-        // machines, and libjpeg sets the A byte to 255.
-        cinfo.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-        break;
-    case JCS_CMYK:
-    case JCS_YCCK:
-        cinfo.out_color_space = JCS_CMYK;
-        cmyk = true;
-        break;
-    default:
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !AcceptHeader(cinfo, cmyk)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -242,6 +273,12 @@ bool JpegDecode(const QByteArray& data, QImage& image)
         return false;
     image = out;
     return true;
+}
+
+bool JpegReadSize(const QByteArray& data, int& width, int& height)
+{
+    width = height = 0;
+    return IsJpegData(data) && ReadHeader(data, width, height);
 }
 
 bool JpegWrite(const TKvBitmap& bitmap, int quality, QIODevice& device, int dpi)

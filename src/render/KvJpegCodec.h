@@ -19,6 +19,9 @@ bool IsJpegData(const QByteArray& data);
 
 // Decodes a JPEG file into Image (Format_RGB32). On failure Image is null and the result false.
 bool JpegDecode(const QByteArray& data, QImage& image);
+// Reads the markers before the compressed pixels only: the picture's size, and whether JpegDecode
+// takes its size and colour space. The pixels may still turn out to be damaged or cut short.
+bool JpegReadSize(const QByteArray& data, int& width, int& height);
 
 // Quality is clamped to 10..100. Dpi, when above 0, is recorded as the picture's density.
 bool JpegWrite(const TKvBitmap& bitmap, int quality, QIODevice& device, int dpi = 0);

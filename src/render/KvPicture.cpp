@@ -1,4 +1,5 @@
-// TKvPicture: choosing the decoder, keeping the encoded bytes, and saving them back.
+// TKvPicture: choosing the decoder, keeping the encoded bytes, decoding them once (at load or on
+// first use), and saving them back.
 #include "KvPicture.h"
 #include "KvBmpCodec.h"
 #include "KvGifCodec.h"
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QSaveFile>
+
+#include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -46,24 +50,29 @@ QImage Normalised(QImage image)
     return image;
 }
 
-// Any format Qt reads other than the three we decode ourselves.
-bool QtDecode(const QByteArray& data, QImage& image)
+// A Qt reader for any format other than the three we decode ourselves; false when Qt cannot read
+// the data, or it is one of ours (which refused it already).
+bool OpenQtReader(QBuffer& buffer, QImageReader& reader)
 {
-    image = QImage();
-    if (data.isEmpty())
+    if (buffer.data().isEmpty() || !buffer.open(QIODevice::ReadOnly))
         return false;
-    SetQtAllocationLimit();
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return false;
-    QImageReader reader(&buffer);
+    reader.setDevice(&buffer);
     reader.setAutoTransform(false);
     if (!reader.canRead())
         return false;
     const QByteArray format = reader.format().toLower();
-    if (format == "bmp" || format == "dib" || format == "jpeg" || format == "jpg" || format == "gif")
-        return false; // ours refused it already
+    return format != "bmp" && format != "dib" && format != "jpeg" && format != "jpg" && format != "gif";
+}
+
+bool QtDecode(const QByteArray& data, QImage& image)
+{
+    image = QImage();
+    SetQtAllocationLimit();
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader;
+    if (!OpenQtReader(buffer, reader))
+        return false;
     const QSize size = reader.size();
     if (size.isValid() && !PictureSizeAllowed(size.width(), size.height()))
         return false;
@@ -88,7 +97,49 @@ bool Decode(const QString& className, const QByteArray& data, QImage& image)
     return false;
 }
 
+enum TProbe { prSized, prUnknown, prRefused };
+
+// The size a decoder would give, from the header alone. Qt's readers cannot tell every format's
+// size without decoding: such pictures are decoded at once.
+TProbe ProbeSize(const QString& className, const QByteArray& data, int& width, int& height)
+{
+    width = height = 0;
+    bool sized = false;
+    if (className == TKvPicture::BitmapClass)
+        sized = BmpReadSize(data, width, height);
+    else if (className == TKvPicture::JpegClass)
+        sized = JpegReadSize(data, width, height);
+    else if (className == TKvPicture::GifClass)
+        sized = GifReadSize(data, width, height);
+    else if (className == TKvPicture::PngClass) {
+        QBuffer buffer;
+        buffer.setData(data);
+        QImageReader reader;
+        if (!OpenQtReader(buffer, reader))
+            return prRefused;
+        const QSize size = reader.size();
+        if (!size.isValid())
+            return prUnknown;
+        width = size.width();
+        height = size.height();
+        sized = PictureSizeAllowed(width, height);
+    }
+    return sized ? prSized : prRefused;
+}
+
 } // namespace
+
+// One graphic: what was read, and its pixels once decoded. Everything but the decode cache is set
+// before the record is shared and never changes after; the cache is filled once, under the lock.
+struct TKvPicture::TRecord {
+    QString ClassName;
+    QByteArray Data;
+    int Width = 0;
+    int Height = 0;
+    mutable std::mutex Lock;
+    mutable std::atomic<bool> Done{false};
+    mutable QImage Pixels; // null when the pixels did not decode
+};
 
 bool WriteFileSafely(const QString& path, const QByteArray& bytes)
 {
@@ -104,9 +155,61 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes)
 
 void TKvPicture::Clear()
 {
-    FClassName.clear();
-    FData.clear();
-    FImage = QImage();
+    FRecord.reset();
+}
+
+const QString& TKvPicture::ClassName() const
+{
+    static const QString none;
+    return FRecord ? FRecord->ClassName : none;
+}
+
+const QByteArray& TKvPicture::Data() const
+{
+    static const QByteArray none;
+    return FRecord ? FRecord->Data : none;
+}
+
+int TKvPicture::Width() const
+{
+    return FRecord ? FRecord->Width : 0;
+}
+
+int TKvPicture::Height() const
+{
+    return FRecord ? FRecord->Height : 0;
+}
+
+const QImage& TKvPicture::Image() const
+{
+    static const QImage none;
+    if (!FRecord)
+        return none;
+    const TRecord& r = *FRecord;
+    if (!r.Done.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> lock(r.Lock);
+        if (!r.Done.load(std::memory_order_relaxed)) {
+            QImage image;
+            // Pixels of another size than the header promised would change the item's layout.
+            if (Decode(r.ClassName, r.Data, image) && image.width() == r.Width && image.height() == r.Height)
+                r.Pixels = image;
+            r.Done.store(true, std::memory_order_release);
+        }
+    }
+    return r.Pixels;
+}
+
+bool TKvPicture::HasTransparency() const
+{
+    // Our JPEG decoder gives opaque pixels only, so a photograph need not be decoded to tell.
+    if (!FRecord || FRecord->ClassName == JpegClass)
+        return false;
+    return Image().hasAlphaChannel();
+}
+
+bool TKvPicture::Decoded() const
+{
+    return FRecord && FRecord->Done.load(std::memory_order_acquire);
 }
 
 QString TKvPicture::ClassForData(const QByteArray& bytes)
@@ -139,21 +242,50 @@ bool TKvPicture::LoadFromData(const QByteArray& bytes)
     return LoadFromData(ClassForData(bytes), bytes);
 }
 
+// The loads below may be handed this picture's own class name and bytes: they are copied into the
+// new record before the old one is let go.
 bool TKvPicture::LoadFromData(const QString& className, const QByteArray& bytes)
 {
-    Clear();
     QImage image;
-    if (!Decode(className, bytes, image) || image.isNull())
+    if (!Decode(className, bytes, image) || image.isNull()) {
+        Clear();
         return false;
-    FClassName = className;
-    FData = bytes;
-    FImage = image;
+    }
+    auto record = std::make_shared<TRecord>();
+    record->ClassName = className;
+    record->Data = bytes;
+    record->Width = image.width();
+    record->Height = image.height();
+    record->Pixels = image;
+    record->Done.store(true, std::memory_order_relaxed);
+    FRecord = std::move(record);
+    return true;
+}
+
+bool TKvPicture::LoadFromDataDeferred(const QString& className, const QByteArray& bytes)
+{
+    int width = 0, height = 0;
+    switch (ProbeSize(className, bytes, width, height)) {
+    case prRefused:
+        Clear();
+        return false;
+    case prUnknown:
+        return LoadFromData(className, bytes);
+    case prSized:
+        break;
+    }
+    auto record = std::make_shared<TRecord>();
+    record->ClassName = className;
+    record->Data = bytes;
+    record->Width = width;
+    record->Height = height;
+    FRecord = std::move(record);
     return true;
 }
 
 bool TKvPicture::SaveToFile(const QString& path) const
 {
-    return !Empty() && WriteFileSafely(path, FData);
+    return !Empty() && WriteFileSafely(path, FRecord->Data);
 }
 
 bool TKvPicture::AssignBitmap(const TKvBitmap& bitmap)

@@ -7,6 +7,13 @@
 // writes the encoded bytes back unchanged, so opening and saving a project never re-compresses a
 // JPEG or loses a GIF's palette.
 //
+// Pictures read from a project are decoded when they are first drawn, not when the project is
+// opened: only the header is read then, for the size, so that opening and saving a project with
+// large photographs costs no more than moving their bytes. Copies of a picture share one record
+// of class, bytes and size, and the pixels decoded for it. A deferred picture whose pixels then
+// turn out to be damaged keeps its bytes (and saves them back) but draws as an empty picture.
+// Pictures a user chooses (LoadFromFile) are decoded at once, so that errors show there.
+//
 // Decoded pixels are Format_RGB32 for opaque pictures and Format_ARGB32_Premultiplied for pictures
 // with transparency (a GIF with a transparent index, a PNG with alpha, a BMP with an alpha mask).
 //
@@ -15,6 +22,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <memory>
 
 class TKvBitmap;
 
@@ -40,15 +48,22 @@ public:
 
     TKvPicture() = default;
 
-    bool Empty() const { return FImage.isNull(); }
+    // True when the picture holds no graphic (a deferred picture that fails to decode is not
+    // empty: it still has its bytes).
+    bool Empty() const { return !FRecord; }
     void Clear();
 
-    const QString& ClassName() const { return FClassName; }
-    const QByteArray& Data() const { return FData; }
-    const QImage& Image() const { return FImage; }
-    int Width() const { return FImage.width(); }
-    int Height() const { return FImage.height(); }
-    bool HasTransparency() const { return FImage.hasAlphaChannel(); }
+    const QString& ClassName() const;
+    const QByteArray& Data() const;
+    // The decoded pixels, decoded on the first call for a deferred picture; null when the picture
+    // is empty or its pixels do not decode.
+    const QImage& Image() const;
+    int Width() const;
+    int Height() const;
+    bool HasTransparency() const;
+    // True once the pixels were decoded (or found not to decode); a deferred picture is not
+    // decoded until its Image() is asked for.
+    bool Decoded() const;
 
     // The class whose decoder reads Bytes, judged by their first bytes: "TBitmap", "TJPEGImage",
     // "TGIFImage", or "TPngImage" for anything else (left to Qt's readers).
@@ -59,6 +74,9 @@ public:
     bool LoadFromData(const QByteArray& bytes);
     // Data whose class is known (project files, image sets); an unknown class fails.
     bool LoadFromData(const QString& className, const QByteArray& bytes);
+    // The same, but only the header is read now, for the size: the pixels are decoded when first
+    // asked for. False (picture empty) for an unknown class or a header its decoder refuses.
+    bool LoadFromDataDeferred(const QString& className, const QByteArray& bytes);
 
     // Writes the encoded bytes unchanged; false for an empty picture or a failed write.
     bool SaveToFile(const QString& path) const;
@@ -72,11 +90,12 @@ public:
     // Pictures are equal when they hold the same graphic class and the same encoded bytes.
     friend bool operator==(const TKvPicture& a, const TKvPicture& b)
     {
-        return a.FClassName == b.FClassName && a.FData == b.FData;
+        if (a.FRecord == b.FRecord)
+            return true;
+        return a.ClassName() == b.ClassName() && a.Data() == b.Data();
     }
 
 private:
-    QString FClassName;
-    QByteArray FData;
-    QImage FImage;
+    struct TRecord;
+    std::shared_ptr<const TRecord> FRecord;
 };

@@ -1,6 +1,8 @@
 #include "KvHeadless.h"
 
+#include "CalIni.h"
 #include "calendar/KvXCalendar.h"
+#include "calendar/KvXSkinBaseW1.h"
 #include "document/KvXDesignBase.h"
 #include "render/KvBmpCodec.h"
 #include "render/KvJpegCodec.h"
@@ -67,6 +69,11 @@ int RunExport(const TKvCommandLine& command)
     }
     TKvXPageComposer composer(&document);
     TKvXDesignCollection& page = composer.Collection();
+    // The page draws with the settings' calendar names and the user's holidays, as in the window.
+    TDorrimIni ini;
+    TWHolidayBase holidays;
+    PrepareHolidayBase(holidays);
+    LoadStartupFiles(ini, holidays, page);
     document.LoadToCollection(page);
     page.RebuildGroups();
     page.SortByZ();
@@ -103,6 +110,30 @@ int RunExport(const TKvCommandLine& command)
     return 0;
 }
 
+namespace {
+
+// The class name in a text's header line "object Name: Class" (or "object Class").
+QString HeaderClass(const QByteArray& text)
+{
+    qsizetype end = text.indexOf('\n');
+    if (end < 0)
+        end = text.size();
+    QByteArray line = text.left(end).trimmed();
+    if (!line.startsWith("object"))
+        return QString();
+    line = line.mid(6);
+    const qsizetype colon = line.lastIndexOf(':');
+    return QString::fromLatin1((colon >= 0 ? line.mid(colon + 1) : line).trimmed());
+}
+
+// Loads Text into Document and writes it back as plain text into Out.
+bool Redump(TKvXIni& document, const QByteArray& text, QIODevice& out)
+{
+    return document.LoadFromText(text) && document.SaveToStream(out, false);
+}
+
+} // namespace
+
 int RunDump(const TKvCommandLine& command)
 {
     PrepareRun(command);
@@ -121,7 +152,15 @@ int RunDump(const TKvCommandLine& command)
     bool ok = false;
     if (docType == QLatin1String(ProjectDocType)) {
         TDorrimDesignBase document;
-        ok = document.LoadFromText(text) && document.SaveToStream(buffer, false);
+        ok = Redump(document, text, buffer);
+    } else if (docType == QLatin1String(HolidayDocType)) {
+        TWHolidayBase holidays;
+        PrepareHolidayBase(holidays);
+        ok = Redump(holidays, text, buffer);
+    } else if (!text.isEmpty() && (docType.isEmpty() || HeaderClass(text) == QLatin1String("TDorrimIni"))) {
+        // The settings file keeps the base class's empty document type.
+        TDorrimIni ini;
+        ok = Redump(ini, text, buffer);
     }
     if (!ok) {
         Fail(UnableToOpen(command.Input));

@@ -1,12 +1,18 @@
 // TKvPicture: decoder chosen by content or by class, bytes kept and written back unchanged,
-// pictures from bitmaps, equality, and refusal of anything that is not a picture.
+// pictures from bitmaps, equality, refusal of anything that is not a picture, and deferred
+// decoding of pictures read from projects.
 #include "KvPictureFixtures.h"
+#include "document/KvXDesignBase.h"
 #include "render/KvBmpCodec.h"
+#include "render/KvGifCodec.h"
 #include "render/KvJpegCodec.h"
 #include "render/KvPicture.h"
+#include "render/KvXPageComposer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,6 +237,251 @@ TEST(KvPicture, QtReadersRefuseAbsurdSizes)
     }
     // The same header with a sane size is read up to its missing pixels and refused as truncated.
     EXPECT_FALSE(picture.LoadFromData(PngHeaderOnly(4, 4)));
+}
+
+// A JPEG whose markers are whole and whose compressed pixels stop halfway.
+QByteArray TruncatedJpeg(int w, int h)
+{
+    QByteArray bytes;
+    EXPECT_TRUE(JpegEncode(fixtures::GradientBitmap(w, h, pf24bit), 85, bytes));
+    const qsizetype sos = bytes.indexOf("\xFF\xDA");
+    EXPECT_GT(sos, 0);
+    bytes.truncate(sos + (bytes.size() - sos) / 2);
+    return bytes;
+}
+
+TEST(KvPicture, DeferredLoadReadsTheSizeAndDecodesOnFirstUse)
+{
+    QImage opaquePng(5, 4, QImage::Format_RGB32);
+    opaquePng.fill(qRgb(1, 2, 3));
+    fixtures::TGifSpec noScreen = fixtures::SmallGif(false);
+    noScreen.ScreenWidth = noScreen.ScreenHeight = 0; // the size comes from the frame
+    noScreen.Left = 2;
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"BMP", BmpBytes()},
+        {"JPEG", JpegBytes()},
+        {"GIF", fixtures::MakeGif(fixtures::SmallGif(false))},
+        {"transparent GIF", fixtures::MakeGif(fixtures::SmallGif(true))},
+        {"GIF without a screen size", fixtures::MakeGif(noScreen)},
+        {"PNG with alpha", fixtures::PngBytes(AlphaImage())},
+        {"opaque PNG with an alpha channel", fixtures::PngBytes(opaquePng.convertToFormat(QImage::Format_ARGB32))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        TKvPicture eager;
+        ASSERT_TRUE(eager.LoadFromData(bytes));
+        EXPECT_TRUE(eager.Decoded());
+
+        TKvPicture deferred;
+        ASSERT_TRUE(deferred.LoadFromDataDeferred(eager.ClassName(), bytes));
+        EXPECT_FALSE(deferred.Empty());
+        EXPECT_FALSE(deferred.Decoded());
+        EXPECT_EQ(deferred.ClassName(), eager.ClassName());
+        EXPECT_EQ(deferred.Data(), bytes);
+        EXPECT_EQ(deferred.Width(), eager.Width());
+        EXPECT_EQ(deferred.Height(), eager.Height());
+        EXPECT_TRUE(deferred == eager);
+        EXPECT_FALSE(deferred.Decoded()) << "neither size nor equality decodes";
+
+        EXPECT_EQ(deferred.Image(), eager.Image());
+        EXPECT_EQ(deferred.Image().format(), eager.Image().format());
+        EXPECT_TRUE(deferred.Decoded());
+        EXPECT_EQ(deferred.HasTransparency(), eager.HasTransparency());
+    }
+}
+
+TEST(KvPicture, CopiesShareOneDecode)
+{
+    TKvPicture a;
+    ASSERT_TRUE(a.LoadFromDataDeferred(TKvPicture::JpegClass, JpegBytes()));
+    const TKvPicture b(a);
+    TKvPicture c;
+    c.Assign(b);
+    EXPECT_FALSE(c.Decoded());
+    const uchar* bits = a.Image().constBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_TRUE(b.Decoded());
+    EXPECT_EQ(b.Image().constBits(), bits);
+    EXPECT_EQ(c.Image().constBits(), bits);
+
+    // A copy outlives the picture it came from.
+    a.Clear();
+    EXPECT_TRUE(a.Empty());
+    EXPECT_TRUE(a.Image().isNull());
+    EXPECT_EQ(c.Width(), 24);
+    EXPECT_EQ(c.Image().constBits(), bits);
+
+    // Reloading a picture from its own bytes keeps them.
+    ASSERT_TRUE(c.LoadFromDataDeferred(c.ClassName(), c.Data()));
+    ASSERT_TRUE(c.LoadFromData(c.ClassName(), c.Data()));
+    EXPECT_TRUE(c == b);
+    EXPECT_EQ(c.Image(), b.Image());
+}
+
+TEST(KvPicture, DeferredLoadRefusesWhatTheHeaderRefuses)
+{
+    // The height field of the 6 x 5 BMP: 128 rows are not in the data, 65541 are too many.
+    QByteArray rowsMissing = BmpBytes(), tooTall = BmpBytes();
+    rowsMissing[22] = char(0x80);
+    tooTall[24] = char(0x01);
+    const std::vector<std::pair<QString, QByteArray>> cases = {
+        {TKvPicture::BitmapClass, JpegBytes()},
+        {TKvPicture::JpegClass, BmpBytes()},
+        {TKvPicture::GifClass, QByteArray("GIF89a")},
+        {TKvPicture::PngClass, JpegBytes()}, // ours, never Qt's
+        {TKvPicture::PngClass, QByteArray(1000, '\0')},
+        {TKvPicture::BitmapClass, rowsMissing},
+        {TKvPicture::BitmapClass, tooTall},
+        {TKvPicture::BitmapClass, BmpBytes().left(40)},
+        {TKvPicture::JpegClass, JpegBytes().left(20)},
+        {QStringLiteral("TMetafile"), BmpBytes()},
+        {QString(), BmpBytes()},
+    };
+    for (const auto& [className, bytes] : cases) {
+        SCOPED_TRACE(className.toStdString());
+        TKvPicture picture;
+        ASSERT_TRUE(picture.LoadFromData(BmpBytes()));
+        EXPECT_FALSE(picture.LoadFromDataDeferred(className, bytes));
+        EXPECT_TRUE(picture.Empty());
+        EXPECT_TRUE(picture.Data().isEmpty());
+        EXPECT_EQ(picture.Width(), 0);
+    }
+}
+
+TEST(KvPicture, DamagedPixelsOfADeferredPictureDrawAsEmpty)
+{
+    const QByteArray cut = TruncatedJpeg(48, 32);
+    TKvPicture eager;
+    EXPECT_FALSE(eager.LoadFromData(cut)) << "a picture the user chooses is checked whole";
+
+    TKvPicture picture;
+    ASSERT_TRUE(picture.LoadFromDataDeferred(TKvPicture::JpegClass, cut));
+    EXPECT_EQ(picture.Width(), 48);
+    EXPECT_EQ(picture.Height(), 32);
+    EXPECT_TRUE(picture.Image().isNull());
+    EXPECT_TRUE(picture.Decoded());
+    EXPECT_TRUE(picture.Image().isNull()) << "the failure is remembered";
+    EXPECT_FALSE(picture.Empty()) << "the bytes are kept, to be saved back";
+    EXPECT_EQ(picture.Data(), cut);
+    EXPECT_FALSE(picture.HasTransparency());
+
+    // A GIF whose first frame stops after its descriptor: header, screen, four colours, then the
+    // ten bytes of the descriptor at 25, the code size and the first block's length.
+    const QByteArray gif = fixtures::MakeGif(fixtures::SmallGif(false));
+    ASSERT_EQ(gif[25], ',');
+    const QByteArray cutGif = gif.left(25 + 10 + 2);
+    ASSERT_FALSE(eager.LoadFromData(cutGif));
+    ASSERT_TRUE(picture.LoadFromDataDeferred(TKvPicture::GifClass, cutGif));
+    EXPECT_EQ(picture.Width(), 4);
+    EXPECT_TRUE(picture.Image().isNull());
+}
+
+// A full-page stretched background of Picture on an A4 project, saved compressed.
+QByteArray ProjectWithBackground(const TKvPicture& picture)
+{
+    TDorrimDesignBase document;
+    document.Background().SetPosition(ipStretch);
+    document.Background().SetColorValue(biBackColor, clCream);
+    if (!picture.Empty())
+        document.Background().SetPicture(picture);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(document.SaveToStream(buffer, true));
+    return bytes;
+}
+
+// Opens project bytes and renders the page at 50 DPI.
+TKvBitmap RenderProject(const QByteArray& bytes, TKvPicture* background = nullptr)
+{
+    TDorrimDesignBase document;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(document.LoadFromStream(buffer));
+    if (background)
+        *background = document.Background().PictureRef();
+    TKvXPageComposer composer(&document);
+    document.LoadToCollection(composer.Collection());
+    TKvBitmap page;
+    EXPECT_TRUE(composer.RenderToPicture(page, 50, nullptr, 50));
+    return page;
+}
+
+bool SamePixels(const TKvBitmap& a, const TKvBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(a.Width()) * size_t(a.BytesPerPixel())) != 0)
+            return false;
+    return true;
+}
+
+TEST(KvPicture, ProjectPicturesAreDecodedWhenFirstDrawn)
+{
+    TKvPicture photo;
+    ASSERT_TRUE(photo.LoadFromData(JpegBytes()));
+    const QByteArray file = ProjectWithBackground(photo);
+
+    TDorrimDesignBase document;
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(document.LoadFromStream(buffer));
+    const TKvPicture& opened = document.Background().PictureRef();
+    EXPECT_TRUE(opened == photo);
+    EXPECT_EQ(opened.Width(), 24);
+    EXPECT_FALSE(opened.Decoded()) << "opening a project reads picture headers only";
+
+    // Saving writes the bytes back without decoding them.
+    QByteArray saved;
+    QBuffer out(&saved);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(document.SaveToStream(out, true));
+    EXPECT_EQ(saved, file);
+    EXPECT_FALSE(opened.Decoded());
+
+    // The page looks as it does with the picture decoded when it was placed.
+    TKvPicture drawn;
+    const TKvBitmap page = RenderProject(file, &drawn);
+    EXPECT_TRUE(drawn.Decoded());
+    TDorrimDesignBase placed;
+    placed.Background().SetPosition(ipStretch);
+    placed.Background().SetColorValue(biBackColor, clCream);
+    placed.Background().SetPicture(photo);
+    TKvXPageComposer composer(&placed);
+    placed.LoadToCollection(composer.Collection());
+    TKvBitmap expected;
+    ASSERT_TRUE(composer.RenderToPicture(expected, 50, nullptr, 50));
+    EXPECT_TRUE(SamePixels(page, expected));
+}
+
+TEST(KvPicture, TruncatedJpegInAProjectDrawsAsNoPictureAndIsSavedBack)
+{
+    TKvPicture cut;
+    ASSERT_TRUE(cut.LoadFromDataDeferred(TKvPicture::JpegClass, TruncatedJpeg(48, 32)));
+    const QByteArray file = ProjectWithBackground(cut);
+
+    TKvPicture background;
+    const TKvBitmap page = RenderProject(file, &background);
+    EXPECT_FALSE(background.Empty());
+    EXPECT_EQ(background.Width(), 48);
+    EXPECT_TRUE(background.Image().isNull());
+    const TKvBitmap withoutPicture = RenderProject(ProjectWithBackground(TKvPicture()));
+    EXPECT_TRUE(SamePixels(page, withoutPicture)) << "the page shows the back colour alone";
+
+    // Opening and saving keeps the picture's bytes, damaged as they are.
+    TDorrimDesignBase document;
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(document.LoadFromStream(buffer));
+    QByteArray saved;
+    QBuffer out(&saved);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(document.SaveToStream(out, true));
+    EXPECT_EQ(saved, file);
 }
 
 } // namespace

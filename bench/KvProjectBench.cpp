@@ -1,0 +1,240 @@
+// Opening, saving and exporting a project that holds a 12-megapixel photograph, each timed beside
+// the library work it cannot avoid: inflating the file text (load), deflating it (save), and
+// compressing the exported page with libjpeg (export). Every benchmark times its subject and its
+// reference alternately in the same loop and reports
+//   ratio  = subject time / reference time over all iterations,
+//   limit  = the ratio we aim to stay under,
+// with the subject's own time as the row's time.
+#include "document/KvClasses.h"
+#include "document/KvXDesignBase.h"
+#include "render/KvJpegCodec.h"
+#include "render/KvPicture.h"
+#include "render/KvXPageComposer.h"
+
+#include <QBuffer>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kPhotoW = 4000;
+constexpr int kPhotoH = 3000;
+constexpr int kPhotoQuality = 90;
+constexpr int kExportDpi = 300;
+constexpr int kTileResolution = 360;
+constexpr int kExportQuality = 90;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Smooth light and colour changes with a fine grain on top, so that JPEG keeps about as many bits
+// of it as of a real photograph.
+TKvBitmap PhotoBitmap(int w, int h)
+{
+    const size_t n = size_t(w);
+    std::vector<float> colR(n), colG(n), colB(n);
+    for (int x = 0; x < w; ++x) {
+        const double fx = double(x) / w;
+        colR[size_t(x)] = float(60 * std::sin(5.1 * fx) + 25 * std::sin(23.0 * fx + 1.0));
+        colG[size_t(x)] = float(50 * std::cos(3.7 * fx + 0.4) + 20 * std::sin(41.0 * fx));
+        colB[size_t(x)] = float(70 * fx + 18 * std::cos(31.0 * fx + 2.0));
+    }
+    TKvBitmap b(w, h, pf24bit);
+    quint32 seed = 0x2545F491u;
+    for (int y = 0; y < h; ++y) {
+        const double fy = double(y) / h;
+        const float rowR = float(100 + 40 * std::cos(4.3 * fy) + 15 * std::sin(37.0 * fy));
+        const float rowG = float(110 + 45 * std::sin(2.9 * fy + 0.7));
+        const float rowB = float(80 + 30 * std::cos(6.1 * fy + 1.3) + 12 * std::sin(29.0 * fy));
+        std::uint8_t* p = b.ScanLine(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            const float grain = float(int(seed & 15) - 8);
+            const float ripple = 10 * std::sin(float(x + y) * 0.013f) * std::cos(float(x - y) * 0.007f);
+            auto clamp = [](float v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+            p[0] = clamp(rowB + colB[size_t(x)] + ripple + grain);
+            p[1] = clamp(rowG + colG[size_t(x)] + ripple + grain * 0.8f);
+            p[2] = clamp(rowR + colR[size_t(x)] + ripple + grain * 0.9f);
+        }
+    }
+    return b;
+}
+
+// The project, in memory: a page whose background stretches the photograph over the whole page.
+struct TProjectFixture {
+    QByteArray File;    // the project file as saved (compressed)
+    QByteArray Text;    // the same project's text
+    TKvBitmap Rendered; // the exported page, for the reference compression
+    bool Ok = false;
+};
+
+const TProjectFixture& Fixture()
+{
+    static const TProjectFixture fixture = [] {
+        TProjectFixture f;
+        QByteArray jpeg;
+        TKvPicture photo;
+        if (!JpegEncode(PhotoBitmap(kPhotoW, kPhotoH), kPhotoQuality, jpeg) || !photo.LoadFromData(TKvPicture::JpegClass, jpeg))
+            return f;
+        TDorrimDesignBase document;
+        document.Background().SetPosition(ipStretch);
+        document.Background().SetBooleanValue(biFullPage, true);
+        document.Background().SetPicture(photo);
+        QBuffer buffer(&f.File);
+        if (!buffer.open(QIODevice::WriteOnly) || !document.SaveToStream(buffer, true))
+            return f;
+        buffer.close();
+        if (!ZlibInflate(f.File, f.Text))
+            return f;
+
+        TKvXPageComposer composer(&document);
+        document.LoadToCollection(composer.Collection());
+        if (!composer.RenderToPicture(f.Rendered, kExportDpi, nullptr, kTileResolution))
+            return f;
+        f.Ok = f.Rendered.Width() == 2480 && f.Rendered.Height() == 3508;
+        return f;
+    }();
+    return fixture;
+}
+
+// Times the subject and the reference one after the other in every iteration; the subject's time
+// is the row's time.
+template <typename Subject, typename Reference>
+void Compare(benchmark::State& state, double limit, Subject subject, Reference reference)
+{
+    const TProjectFixture& f = Fixture();
+    if (!f.Ok) {
+        state.SkipWithError("the project fixture could not be built");
+        return;
+    }
+    double subjectTotal = 0, referenceTotal = 0;
+    for (auto _ : state) {
+        const double s = subject();
+        const double r = reference();
+        if (s < 0 || r < 0) {
+            state.SkipWithError("the subject or the reference failed");
+            return;
+        }
+        subjectTotal += s;
+        referenceTotal += r;
+        state.SetIterationTime(s);
+    }
+    const double n = double(state.iterations());
+    state.counters["ratio"] = referenceTotal > 0 ? subjectTotal / referenceTotal : 0;
+    state.counters["limit"] = limit;
+    state.counters["subject_ms"] = 1000 * subjectTotal / n;
+    state.counters["reference_ms"] = 1000 * referenceTotal / n;
+    state.counters["file_MB"] = double(f.File.size()) / (1 << 20);
+}
+
+// Opening the project file, against inflating its text.
+void BM_ProjectLoad(benchmark::State& state)
+{
+    const TProjectFixture& f = Fixture();
+    Compare(
+        state, 1.5,
+        [&f] {
+            TDorrimDesignBase document;
+            QBuffer buffer;
+            buffer.setData(f.File);
+            buffer.open(QIODevice::ReadOnly);
+            const auto t0 = Clock::now();
+            const bool ok = document.LoadFromStream(buffer);
+            const auto t1 = Clock::now();
+            if (!ok || document.Background().PictureRef().Width() != kPhotoW)
+                return -1.0;
+            return Seconds(t0, t1);
+        },
+        [&f] {
+            QByteArray text;
+            const auto t0 = Clock::now();
+            const bool ok = ZlibInflate(f.File, text);
+            const auto t1 = Clock::now();
+            benchmark::DoNotOptimize(text.constData());
+            return ok && text.size() == f.Text.size() ? Seconds(t0, t1) : -1.0;
+        });
+}
+BENCHMARK(BM_ProjectLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Saving the opened project compressed, against deflating its text.
+void BM_ProjectSave(benchmark::State& state)
+{
+    const TProjectFixture& f = Fixture();
+    TDorrimDesignBase document;
+    {
+        QBuffer buffer;
+        buffer.setData(f.File);
+        buffer.open(QIODevice::ReadOnly);
+        if (f.Ok && !document.LoadFromStream(buffer)) {
+            state.SkipWithError("the project did not load");
+            return;
+        }
+    }
+    Compare(
+        state, 1.5,
+        [&document, &f] {
+            QByteArray out;
+            QBuffer buffer(&out);
+            buffer.open(QIODevice::WriteOnly);
+            const auto t0 = Clock::now();
+            const bool ok = document.SaveToStream(buffer, true);
+            const auto t1 = Clock::now();
+            return ok && out == f.File ? Seconds(t0, t1) : -1.0;
+        },
+        [&f] {
+            const auto t0 = Clock::now();
+            const QByteArray packed = ZlibCompress(f.Text);
+            const auto t1 = Clock::now();
+            benchmark::DoNotOptimize(packed.constData());
+            return packed.isEmpty() ? -1.0 : Seconds(t0, t1);
+        });
+}
+BENCHMARK(BM_ProjectSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Exporting the page of an opened project as a JPEG (the page collection filled from the document,
+// the page rendered, the JPEG compressed), against compressing the same page alone. The project is
+// opened anew for every run outside the timing, so the photograph, read without its pixels, is
+// decoded inside it, as in an export from the command line.
+void BM_ExportA4Jpeg(benchmark::State& state)
+{
+    const TProjectFixture& f = Fixture();
+    Compare(
+        state, 2.0,
+        [&f] {
+            QBuffer buffer;
+            buffer.setData(f.File);
+            buffer.open(QIODevice::ReadOnly);
+            TDorrimDesignBase document;
+            if (!document.LoadFromStream(buffer))
+                return -1.0;
+            QByteArray jpeg;
+            TKvBitmap page;
+            const auto t0 = Clock::now();
+            TKvXPageComposer composer(&document);
+            document.LoadToCollection(composer.Collection());
+            if (!composer.RenderToPicture(page, kExportDpi, nullptr, kTileResolution))
+                return -1.0;
+            const bool ok = JpegEncode(page, kExportQuality, jpeg);
+            const auto t1 = Clock::now();
+            return ok && page.Width() == f.Rendered.Width() ? Seconds(t0, t1) : -1.0;
+        },
+        [&f] {
+            QByteArray jpeg;
+            const auto t0 = Clock::now();
+            const bool ok = JpegEncode(f.Rendered, kExportQuality, jpeg);
+            const auto t1 = Clock::now();
+            return ok ? Seconds(t0, t1) : -1.0;
+        });
+}
+BENCHMARK(BM_ExportA4Jpeg)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace

@@ -1,0 +1,217 @@
+// The year planner sample (data/samples/year-planner.vqp: twelve months in all three layouts on
+// A4 landscape) exported at 300 DPI as a JPEG of quality 90.
+//
+// BM_YearPlannerProcess runs the built program as a child process, `dorrimal --export`, start-up
+// included, and reports the median wall time against the goal of 0.1 s.
+// BM_YearPlannerRenderEncode renders and encodes the page in this process and times libjpeg
+// compressing the same pixels alone in the same loop; it reports
+//   ratio = render and encode time / libjpeg time over all iterations, and limit = 2;
+// cpu_ratio is the same in this thread's CPU time, steadier on a busy machine.
+#include "calendar/KvXCalendar.h"
+#include "document/KvXDesignBase.h"
+#include "render/KvJpegCodec.h"
+#include "render/KvXPageComposer.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kDpi = 300;
+constexpr int kQuality = 90;
+constexpr int kTileResolution = 360;
+const char* const kDate = "2026-03-18";
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// CPU time of this thread, and of all waited-for children: on a busy machine these vary less
+// than the wall time.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double ChildrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& tv) { return double(tv.tv_sec) + double(tv.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+QString SamplePath()
+{
+    return QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/year-planner.vqp");
+}
+
+// ---- the whole process ----
+
+// Runs Program with Args and returns its exit status (-1 when it could not be started).
+int RunProcess(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+void BM_YearPlannerProcess(benchmark::State& state)
+{
+    // A private home: no settings or holiday file of the machine's user changes the work.
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string program = DORRIMAL_BINARY_DIR "/dorrimal";
+    const std::string out = home.filePath(QStringLiteral("year-planner.jpg")).toStdString();
+    const std::vector<std::string> args{"--export", out, "--dpi", std::to_string(kDpi), "--quality",
+                                        std::to_string(kQuality), "--date", kDate, SamplePath().toStdString()};
+    std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "DORRIMAL_HOME=" + home.path().toStdString(),
+                                 "XDG_RUNTIME_DIR=" + home.path().toStdString()};
+    for (const char* keep : {"PATH", "HOME", "LANG", "LC_ALL", "FONTCONFIG_PATH"})
+        if (const char* value = std::getenv(keep))
+            env.push_back(std::string(keep) + "=" + value);
+
+    const double cpuBefore = ChildrenCpuSeconds();
+    for (auto _ : state) {
+        if (RunProcess(program, args, env) != 0) {
+            state.SkipWithError("dorrimal --export failed");
+            return;
+        }
+    }
+    state.counters["goal_s"] = 0.1;
+    state.counters["child_cpu_ms"] = 1000 * (ChildrenCpuSeconds() - cpuBefore) / double(state.iterations());
+}
+BENCHMARK(BM_YearPlannerProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+
+// ---- render and encode in process, against libjpeg alone ----
+
+struct TJpegError {
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+};
+
+// libjpeg compressing 24-bit rows (B, G, R) into memory, with nothing of ours in between.
+double LibjpegAlone(const TKvBitmap& page, unsigned long& size)
+{
+    jpeg_compress_struct cinfo;
+    TJpegError error;
+    cinfo.err = jpeg_std_error(&error.Manager);
+    error.Manager.error_exit = [](j_common_ptr info) { std::longjmp(reinterpret_cast<TJpegError*>(info->err)->Jump, 1); };
+    unsigned char* buffer = nullptr;
+    size = 0;
+    if (setjmp(error.Jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+        return -1.0;
+    }
+    const auto t0 = Clock::now();
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(page.Width());
+    cinfo.image_height = JDIMENSION(page.Height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, kQuality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(page.ScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const auto t1 = Clock::now();
+    std::free(buffer);
+    return Seconds(t0, t1);
+}
+
+void BM_YearPlannerRenderEncode(benchmark::State& state)
+{
+    SetThisDate(QDate::fromString(QString::fromLatin1(kDate), Qt::ISODate));
+    TDorrimDesignBase document;
+    if (!document.LoadFromFile(SamplePath())) {
+        state.SkipWithError("the year planner sample did not load");
+        return;
+    }
+    TKvXPageComposer composer(&document);
+    TKvXDesignCollection& page = composer.Collection();
+    document.LoadToCollection(page);
+    page.RebuildGroups();
+    page.SortByZ();
+
+    double subjectTotal = 0, referenceTotal = 0, subjectCpu = 0, referenceCpu = 0;
+    std::size_t jpegBytes = 0;
+    for (auto _ : state) {
+        TKvBitmap picture;
+        QByteArray jpeg;
+        const double c0 = ThreadCpuSeconds();
+        const auto t0 = Clock::now();
+        const bool ok = composer.RenderToPicture(picture, kDpi, nullptr, kTileResolution) &&
+                        JpegEncode(picture, kQuality, jpeg, kDpi);
+        const auto t1 = Clock::now();
+        const double c1 = ThreadCpuSeconds();
+        unsigned long referenceBytes = 0;
+        const double reference = ok ? LibjpegAlone(picture, referenceBytes) : -1.0;
+        subjectCpu += c1 - c0;
+        referenceCpu += ThreadCpuSeconds() - c1;
+        if (!ok || reference < 0) {
+            state.SkipWithError("rendering or compressing failed");
+            return;
+        }
+        const double subject = Seconds(t0, t1);
+        subjectTotal += subject;
+        referenceTotal += reference;
+        jpegBytes = std::size_t(jpeg.size());
+        state.SetIterationTime(subject);
+    }
+    const double n = double(state.iterations());
+    state.counters["ratio"] = referenceTotal > 0 ? subjectTotal / referenceTotal : 0;
+    state.counters["cpu_ratio"] = referenceCpu > 0 ? subjectCpu / referenceCpu : 0;
+    state.counters["limit"] = 2.0;
+    state.counters["subject_ms"] = 1000 * subjectTotal / n;
+    state.counters["libjpeg_ms"] = 1000 * referenceTotal / n;
+    state.counters["jpeg_KB"] = double(jpegBytes) / 1024;
+}
+BENCHMARK(BM_YearPlannerRenderEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace

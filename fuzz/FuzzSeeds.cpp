@@ -1,0 +1,78 @@
+// Writes the seed corpora of the fuzz targets from the same kinds of files the tests use:
+// fuzz-seeds OUTDIR SOURCEDIR
+#include "FuzzMain.h"
+#include "document/KvClasses.h"
+#include "render/KvBmpCodec.h"
+#include "render/KvGraphics.h"
+#include "render/KvJpegCodec.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <cstdio>
+
+namespace {
+
+void Write(const QString& dir, const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(dir);
+    QFile f(dir + QLatin1Char('/') + name);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+TKvBitmap Sample(int w, int h, TKvPixelFormat format)
+{
+    TKvBitmap b(w, h, format);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = b.ScanLine(y) + x * b.BytesPerPixel();
+            p[0] = std::uint8_t(x * 16);
+            p[1] = std::uint8_t(y * 16);
+            p[2] = std::uint8_t((x + y) * 8);
+        }
+    return b;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: fuzz-seeds OUTDIR SOURCEDIR\n");
+        return 2;
+    }
+    FuzzInitApplication();
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString source = QString::fromLocal8Bit(argv[2]);
+
+    // Pictures of each kind our own writers and the tests make.
+    QByteArray bytes;
+    BmpEncode(Sample(5, 3, pf24bit), bytes);
+    Write(out + QStringLiteral("/bmp"), QStringLiteral("24.bmp"), bytes);
+    BmpEncode(Sample(4, 4, pf32bit), bytes);
+    Write(out + QStringLiteral("/bmp"), QStringLiteral("32.bmp"), bytes);
+    JpegEncode(Sample(16, 9, pf24bit), 75, bytes);
+    Write(out + QStringLiteral("/jpeg"), QStringLiteral("small.jpg"), bytes);
+    // The smallest GIF: one white pixel with a transparent index.
+    static const unsigned char gif[] = {
+        'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+        0x21, 0xF9, 4, 1, 0, 0, 1, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+    Write(out + QStringLiteral("/gif"), QStringLiteral("one.gif"),
+          QByteArray(reinterpret_cast<const char*>(gif), sizeof gif));
+
+    // Project and other text object files kept with the tests, plain and compressed.
+    QDirIterator it(source + QStringLiteral("/tests"), {QStringLiteral("*.vqp"), QStringLiteral("*.vqt")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    int n = 0;
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = f.readAll();
+        Write(out + QStringLiteral("/textobject"), QStringLiteral("plain%1").arg(n), text);
+        Write(out + QStringLiteral("/textobject"), QStringLiteral("zlib%1").arg(n), text.startsWith("object") ? ZlibCompress(text) : text);
+        ++n;
+    }
+    return 0;
+}

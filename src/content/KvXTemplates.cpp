@@ -1,0 +1,75 @@
+#include "KvXTemplates.h"
+
+#include "KvProgramFolder.h"
+#include "document/KvXDesignBase.h"
+#include "render/KvXPageComposer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString TemplatesFolder()
+{
+    const QString folder = FindDataFile(QStringLiteral("Templates"));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QString();
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+void ConfigureTemplateList(TKvIdxTemplateList& list)
+{
+    list.PanelWidth = TemplatePanelWidth;
+    list.PanelHeight = TemplatePanelHeight;
+    list.ThnWidth = TemplateThumbnailSize;
+    list.ThnHeight = TemplateThumbnailSize;
+    list.BorderWidth = 3;
+    list.PanelsOptions = {tpoScaled, tpoKeepAspectRatio, tpoFixedSize, tpoCenterTitle};
+    list.TitleOptions = tptCustom;
+    list.ThnTitleOptions = tptNone;
+}
+
+int FillTemplates(TKvIdxTemplateList& list, const QString& folder, TKvProgress* progress)
+{
+    list.Clear();
+    QStringList files;
+    if (!folder.isEmpty()) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({QStringLiteral("*.vqt")}, QDir::Files, QDir::Name))
+            files << dir.absoluteFilePath(name);
+    }
+    if (progress)
+        progress->SetSteps(int(files.size()));
+    TDorrimDesignBase temp;
+    temp.SetName(QStringLiteral("TempBase"));
+    for (const QString& file : files) {
+        temp.Picture.Clear();
+        // A file that is no project (another document type, broken or unreadable) is left out.
+        if (temp.LoadFromFile(file) && !temp.LoadError())
+            list.AddTemplate(temp.Picture, 0, file, QFileInfo(file).completeBaseName());
+        if (progress)
+            progress->Step();
+    }
+    return list.Count();
+}
+
+TKvXTemplateChooser::TKvXTemplateChooser()
+{
+    ConfigureTemplateList(FList);
+}
+
+void TKvXTemplateChooser::FillIfNeeded(TKvProgress* progress, const QString& folder)
+{
+    if (FNeedsFill)
+        Fill(progress, folder);
+}
+
+void TKvXTemplateChooser::Fill(TKvProgress* progress, const QString& folder)
+{
+    FNeedsFill = false;
+    FillTemplates(FList, folder.isEmpty() ? TemplatesFolder() : folder, progress);
+}
+
+QString TKvXTemplateChooser::ChosenFile(int selected) const
+{
+    const TKvIdxTemplateData* data = FList.Template(selected);
+    return data ? data->TemplateData : QString();
+}

@@ -1,0 +1,281 @@
+// The built-in English language, the German language file and the language list: what they
+// hold, how the list orders and selects languages, and that switching changes every text.
+#include "content/KvXLangList.h"
+
+#include "content/KvRStream.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const QString GermanFile = QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg");
+
+// The source word list of a language: key -> text as the program shows it.
+std::map<QString, QString> SourceWords(const char* name)
+{
+    QFile f(QStringLiteral(DORRIMAL_SOURCE_DIR "/data/languages/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    std::map<QString, QString> words;
+    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        const int equals = line.indexOf(QLatin1Char('='));
+        words[line.left(equals)] = line.mid(equals + 1).replace(QLatin1String("#13#10"), QLatin1String("\r\n"));
+    }
+    return words;
+}
+
+TKvXLanguageFileData Language(qint32 langID, const QByteArray& name)
+{
+    TKvXLanguageFileData d;
+    d.LangID = langID;
+    d.Strings[lsName] = name;
+    d.Words = "LangName=" + name + "\r\nCapOK=" + name + " OK";
+    return d;
+}
+
+void WriteLanguage(const QString& fileName, const TKvXLanguageFileData& d)
+{
+    QFile f(fileName);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    ASSERT_TRUE(WriteLanguageContainer(d, f));
+}
+
+struct TCurrentLanguageGuard {
+    ~TCurrentLanguageGuard()
+    {
+        CurrentLanguage().Clear();
+        CurrentLanguage().Header() = TKvXLanguageHeader();
+    }
+};
+
+QStringList Rows(const TKvXLanguageListModel& model)
+{
+    QStringList names;
+    for (int i = 0; i < model.rowCount(); ++i)
+        names << model.data(model.index(i)).toString();
+    return names;
+}
+
+} // namespace
+
+TEST(BuiltInLangTest, EnglishHoldsTheWordList)
+{
+    const QByteArray& stream = BuiltInLanguageStream();
+    TKvXLanguage english;
+    ASSERT_TRUE(LoadLanguage(english, stream, KvAppID, false, KvAppVer));
+    const TKvXLanguageHeader& h = english.Header();
+    EXPECT_EQ(h.LangID, 9);
+    EXPECT_EQ(h.AppID, 4020);
+    EXPECT_EQ(h.AppVer, 2);
+    EXPECT_EQ(h.LangName(), QStringLiteral("English"));
+    EXPECT_EQ(h.Company(), QStringLiteral("Velmora"));
+    EXPECT_EQ(english.LangIDWord(), 9);
+
+    ASSERT_EQ(english.Words().Count(), 290);
+    std::map<QString, int> prefixes;
+    for (const QString& key : english.Words().Keys()) {
+        for (const char* p : {"Cap", "Fmt", "Lang", "Msg", "nt", "Txt", "Wrd"})
+            if (key.startsWith(QLatin1String(p), Qt::CaseInsensitive))
+                ++prefixes[QLatin1String(p)];
+    }
+    const std::map<QString, int> expected = {{QStringLiteral("Cap"), 227}, {QStringLiteral("Fmt"), 2},
+                                             {QStringLiteral("Lang"), 2},  {QStringLiteral("Msg"), 21},
+                                             {QStringLiteral("nt"), 2},    {QStringLiteral("Txt"), 35},
+                                             {QStringLiteral("Wrd"), 1}};
+    EXPECT_EQ(prefixes, expected);
+
+    const struct {
+        const char* Key;
+        const char16_t* Text;
+    } samples[] = {
+        {"LangID", u"$0009"},
+        {"LangName", u"English"},
+        {"CAPLONGMONTHNAMES", u"Long Month Names"},
+        {"CapImportantDatesandHolidays", u"Important Dates && Holidays"},
+        {"MsgUnableLowResources",
+         u"Not enough system resources!\r\nTo free up system resources, quit any programs that you are not using."},
+        {"MsgSaveChangesToProject", u"Save changes to project %s"},
+        {"TxtScreen72DPI", u"Screen (72 DPI)"},
+        {"CapZoom", u"Zoom"},
+        {"WrdCopies", u"copies"},
+    };
+    for (const auto& s : samples)
+        EXPECT_EQ(english.Translate(QLatin1String(s.Key)), QString::fromUtf16(s.Text)) << s.Key;
+
+    // The keys stand sorted without regard to case in the stored word list.
+    TKvXResStream container;
+    QByteArray copy = stream;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(container.Open(omRead, 0, &buffer));
+    EXPECT_EQ(container.ContainerKind(), 1);
+    EXPECT_EQ(container.Title(), QByteArray("English"));
+    EXPECT_EQ(container.AppValue1(), 4020);
+    EXPECT_EQ(container.AppValue2(), 2);
+    EXPECT_EQ(container.EntryType(0), -24);
+    EXPECT_EQ(container.EntryType(1), -25);
+    EXPECT_EQ(container.EntryType(2), -26);
+    QByteArray words;
+    ASSERT_TRUE(container.ReadEntry(1, words));
+    const QList<QByteArray> lines = words.split('\n');
+    EXPECT_EQ(lines.size(), 290);
+    const int day = int(lines.indexOf("CapLongDayNames=Long Day Names\r"));
+    ASSERT_GE(day, 0);
+    EXPECT_EQ(lines[day + 1], QByteArray("capLongMonthNames=Long Month Names\r"));
+    EXPECT_EQ(lines[day + 2], QByteArray("CapMainBackgroundColor=Main Background Color\r"));
+
+    // Every line of the source is in the program as written.
+    for (const auto& [key, text] : SourceWords("english.txt"))
+        EXPECT_EQ(english.Translate(key), text) << qPrintable(key);
+}
+
+TEST(BuiltInLangTest, EnglishHelpPages)
+{
+    TKvXLanguage english;
+    ASSERT_TRUE(LoadLanguage(english, BuiltInLanguageStream(), KvAppID, false, KvAppVer));
+    ASSERT_EQ(english.BinItems().Count(), 1);
+    const TKvXBinItem& help = english.BinItems().Item(0);
+    EXPECT_EQ(help.Name, QStringLiteral("help"));
+    EXPECT_EQ(help.DataType, QStringLiteral("dnb"));
+    EXPECT_EQ(help.Flag, 1);
+    const QString html = QString::fromUtf8(english.BinItem(QStringLiteral("help")));
+    EXPECT_TRUE(html.startsWith(QLatin1String("<!DOCTYPE html>")));
+    for (const char* topic : {"getting-started", "items", "months", "pictures", "texts", "holidays", "printing",
+                              "templates"}) {
+        EXPECT_TRUE(html.contains(QStringLiteral("href=\"#%1\"").arg(QLatin1String(topic)))) << topic;
+        EXPECT_TRUE(html.contains(QStringLiteral("<h2 id=\"%1\">").arg(QLatin1String(topic)))) << topic;
+    }
+    EXPECT_FALSE(html.contains(QLatin1String("<!--contents-->")));
+}
+
+TEST(GermanLangTest, EveryKeyIsTranslated)
+{
+    TKvXLanguage english, german;
+    ASSERT_TRUE(LoadLanguage(english, BuiltInLanguageStream(), KvAppID, false, KvAppVer));
+    ASSERT_TRUE(LoadLanguageFile(german, GermanFile, KvAppID, false, KvAppVer));
+    EXPECT_EQ(german.Header().LangID, 7);
+    EXPECT_EQ(german.Header().LangName(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(german.Header().FileName, GermanFile);
+    EXPECT_EQ(german.LangIDWord(), 7);
+    EXPECT_EQ(german.Words().Count(), english.Words().Count());
+    int differing = 0;
+    for (const QString& key : english.Words().Keys()) {
+        const QString text = german.Translate(key);
+        EXPECT_FALSE(text.isEmpty()) << qPrintable(key);
+        EXPECT_EQ(text.count(QLatin1String("%s")), english.Translate(key).count(QLatin1String("%s")))
+            << qPrintable(key);
+        differing += text != english.Translate(key);
+    }
+    EXPECT_GT(differing, 250) << "most texts differ from English";
+    EXPECT_EQ(german.Translate(QStringLiteral("CapClose")), QStringLiteral("Schlie\u00dfen"));
+    EXPECT_EQ(german.Translate(QStringLiteral("MsgErrorNoDefaultBrowser")),
+              QStringLiteral("Keine Verbindung zu %s m\u00f6glich\r\nKein Standard-Webbrowser gefunden!"));
+    const QString help = QString::fromUtf8(german.BinItem(QStringLiteral("help")));
+    EXPECT_TRUE(help.contains(QLatin1String("<h1>Hilfe zu Velmora Dorrimal</h1>")));
+    EXPECT_TRUE(help.contains(QLatin1String("href=\"#vorlagen\"")));
+}
+
+TEST(LangListTest, SortsEnglishFirstThenByName)
+{
+    QTemporaryDir dir;
+    WriteLanguage(dir.filePath(QStringLiteral("zuluvq.lg")), Language(0x35, "zulu"));
+    WriteLanguage(dir.filePath(QStringLiteral("deutschvq.lg")), Language(7, "Deutsch"));
+    WriteLanguage(dir.filePath(QStringLiteral("afrikaansvq.lg")), Language(0x36, "afrikaans"));
+    WriteLanguage(dir.filePath(QStringLiteral("englishvq.lg")), Language(9, "English file"));
+    WriteLanguage(dir.filePath(QStringLiteral("another.lg")), Language(0x10, "Italiano"));
+
+    TKvXLanguageListModel model;
+    model.SetAppID(KvAppID);
+    model.SetAppVer(KvAppVer);
+    model.SetFilter(QStringLiteral("*vq.lg; *.none"));
+    model.ScanFolder(dir.path());
+    EXPECT_EQ(Rows(model), (QStringList{QStringLiteral("English file"), QStringLiteral("afrikaans"),
+                                        QStringLiteral("Deutsch"), QStringLiteral("zulu")}));
+    EXPECT_FALSE(model.SelectFirstBuiltIn()) << "no built-in language listed";
+
+    // A built-in language added first keeps its LangID: the English file is then not listed.
+    TKvXLanguageListModel startUp;
+    startUp.SetAppID(KvAppID);
+    startUp.SetAppVer(KvAppVer);
+    ASSERT_TRUE(startUp.AddStream(BuiltInLanguageStream()));
+    startUp.SetFilter(QStringLiteral("*vq.lg"));
+    startUp.ScanFolder(dir.path());
+    EXPECT_EQ(Rows(startUp), (QStringList{QStringLiteral("English"), QStringLiteral("afrikaans"),
+                                          QStringLiteral("Deutsch"), QStringLiteral("zulu")}));
+    EXPECT_TRUE(startUp.data(startUp.index(0), TKvXLanguageListModel::BuiltInRole).toBool());
+    EXPECT_EQ(startUp.data(startUp.index(2), TKvXLanguageListModel::LangIDRole).toInt(), 7);
+    EXPECT_FALSE(startUp.AddStream(QByteArray("garbage")));
+}
+
+TEST(LangListTest, SwitchingLanguagesChangesEveryText)
+{
+    TCurrentLanguageGuard guard;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(GermanFile, dir.filePath(QStringLiteral("deutschvq.lg"))));
+
+    int calls = 0;
+    QStringList captions;
+    TLanguageInitObject* handle = RegisterLanguageCallback([&] {
+        ++calls;
+        captions << Translate(QStringLiteral("CapOK")) + QLatin1Char('/') + Translate(QStringLiteral("CapCancel"));
+    });
+    EXPECT_TRUE(Translate(QStringLiteral("CapOK")).isEmpty()) << "no language before start-up";
+
+    TKvXLanguageListModel model;
+    QList<int> changes;
+    QObject::connect(&model, &TKvXLanguageListModel::CurrentIndexChanged, [&](int i) { changes << i; });
+    ASSERT_TRUE(model.Setup(7, {dir.path()}));
+    EXPECT_EQ(Rows(model), (QStringList{QStringLiteral("English"), QStringLiteral("Deutsch")}));
+    EXPECT_EQ(model.CurrentIndex(), 1);
+    EXPECT_EQ(model.data(model.index(1), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(model.data(model.index(0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(captions.last(), QStringLiteral("OK/Abbrechen")) << "the callback sees the whole new language";
+    EXPECT_EQ(CurrentLanguage().LangIDWord(), 7);
+
+    const std::map<QString, QString> german = SourceWords("deutsch.txt");
+    for (const auto& [key, text] : german)
+        EXPECT_EQ(Translate(key), text) << qPrintable(key);
+    EXPECT_FALSE(CurrentLanguage().BinItem(QStringLiteral("help")).isEmpty());
+
+    ASSERT_TRUE(model.SelectFirstBuiltIn());
+    EXPECT_EQ(model.CurrentIndex(), 0);
+    for (const auto& [key, text] : SourceWords("english.txt"))
+        EXPECT_EQ(Translate(key), text) << qPrintable(key);
+    EXPECT_EQ(captions.last(), QStringLiteral("OK/Cancel"));
+
+    // Selecting the current language again reloads it and runs the callbacks again.
+    const int before = calls;
+    ASSERT_TRUE(model.SelectLanguage(0));
+    EXPECT_EQ(calls, before + 1);
+
+    // A language file that became unreadable leaves the language and the check as they were.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("deutschvq.lg"))));
+    EXPECT_FALSE(model.SelectLangID(7));
+    EXPECT_FALSE(model.SelectLanguage(5));
+    EXPECT_FALSE(model.SelectLangID(12));
+    EXPECT_EQ(model.CurrentIndex(), 0);
+    EXPECT_EQ(Translate(QStringLiteral("CapOK")), QStringLiteral("OK"));
+    EXPECT_EQ(calls, before + 1);
+    EXPECT_EQ(changes, (QList<int>{1, 0, 0}));
+    UnregisterLanguageCallback(handle);
+}
+
+TEST(LangListTest, UnknownStoredLanguageFallsBackToEnglish)
+{
+    TCurrentLanguageGuard guard;
+    QTemporaryDir empty;
+    TKvXLanguageListModel model;
+    ASSERT_TRUE(model.Setup(0x19, {empty.path()}));
+    EXPECT_EQ(model.CurrentIndex(), 0);
+    EXPECT_EQ(CurrentLanguage().Header().LangID, 9);
+    EXPECT_TRUE(CurrentLanguage().Header().IsBuiltIn());
+    EXPECT_EQ(Translate(QStringLiteral("CapExit")), QStringLiteral("Exit"));
+}
