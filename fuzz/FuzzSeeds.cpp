@@ -1,11 +1,16 @@
 // Writes the seed corpora of the fuzz targets from the same kinds of files the tests use:
 // fuzz-seeds OUTDIR SOURCEDIR
 #include "FuzzMain.h"
+#include "calendar/KvXSkinBaseW1.h"
+#include "content/KvRStream.h"
+#include "content/KvResTables.h"
+#include "content/KvXLangFile.h"
 #include "document/KvClasses.h"
 #include "render/KvBmpCodec.h"
 #include "render/KvGraphics.h"
 #include "render/KvJpegCodec.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -73,6 +78,62 @@ int main(int argc, char** argv)
         Write(out + QStringLiteral("/textobject"), QStringLiteral("plain%1").arg(n), text);
         Write(out + QStringLiteral("/textobject"), QStringLiteral("zlib%1").arg(n), text.startsWith("object") ? ZlibCompress(text) : text);
         ++n;
+    }
+    // A holiday file with a once and a yearly record, plain and compressed.
+    {
+        TWHolidayBase base;
+        PrepareHolidayBase(base);
+        base.LoadFromText("object HolidayBase: TWHolidayBase\r\n  DocType = 'Velmora Holidays'\r\n  DocVer = 1\r\n"
+                          "  Data = <\r\n    item\r\n      idx = '2024/12/25'\r\n      Title = 'Christmas'\r\n"
+                          "      Schedule = schYearly\r\n    end\r\n    item\r\n      idx = '2024/02/29'\r\n"
+                          "      BgColor = clRed\r\n    end>\r\nend\r\n");
+        for (bool compressed : {false, true}) {
+            QByteArray file;
+            QBuffer b(&file);
+            b.open(QIODevice::WriteOnly);
+            base.SaveToStream(b, compressed);
+            Write(out + QStringLiteral("/holiday"), compressed ? QStringLiteral("zlib") : QStringLiteral("plain"), file);
+        }
+    }
+    // A container with plain, compressed and bitmap entries.
+    {
+        QByteArray file;
+        QBuffer b(&file);
+        b.open(QIODevice::ReadWrite);
+        TKvXResStream c;
+        if (c.Open(omCreate | omWrite, 0, &b) && c.BeginUpdate()) {
+            c.AddEntry(3, QByteArray("plain entry"));
+            c.AddEntry(-3, QByteArray(200, 'z'));
+            BmpEncode(Sample(2, 2, pf24bit), bytes);
+            c.AddEntry(1, bytes);
+            c.EndUpdate();
+        }
+        c.Close();
+        Write(out + QStringLiteral("/container"), QStringLiteral("three"), file);
+    }
+    // A resource table like a pack's.
+    {
+        TKvResWriter w(101 | ('K' << 16) | ('v' << 24), true);
+        w.AddEntry(5, QByteArray("A set"));
+        w.AddEntry(-7, QByteArray(100, '\x01'));
+        QByteArray file;
+        QBuffer b(&file);
+        b.open(QIODevice::WriteOnly);
+        w.WriteTable(b);
+        Write(out + QStringLiteral("/restable"), QStringLiteral("pack"), file);
+    }
+    // A small language file.
+    {
+        TKvXLanguageFileData lang;
+        lang.LangID = 7;
+        lang.Strings[lsName] = "Deutsch";
+        lang.Words = "CapOK=OK\r\nMsgUnableSave=Kann %s nicht speichern\r\nTab=a$0009b\r\n";
+        lang.Items.push_back({"help", "html", 0, "<h1>Hilfe</h1>"});
+        QByteArray file;
+        QBuffer b(&file);
+        b.open(QIODevice::ReadWrite);
+        WriteLanguageContainer(lang, b);
+        Write(out + QStringLiteral("/language"), QStringLiteral("de"), file);
     }
     return 0;
 }

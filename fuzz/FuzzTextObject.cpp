@@ -1,6 +1,8 @@
 // The project reader: plain or compressed text object files, then the page built from them.
 #include "FuzzMain.h"
+#include "document/KvMeasures.h"
 #include "document/KvXDesignBase.h"
+#include "render/KvXPageComposer.h"
 
 #include <QBuffer>
 
@@ -17,11 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buffer.open(QIODevice::ReadOnly);
     TDorrimDesignBase document;
     if (document.LoadFromStream(buffer)) {
-        TKvXDesignCollection page;
+        // Lay the page out and paint it small, so that pictures are decoded and items drawn.
+        TKvXPageComposer composer(&document);
+        TKvXDesignCollection& page = composer.Collection();
         document.LoadToCollection(page);
         page.RebuildGroups();
         page.SortByZ();
-        page.Layout(30, 30);
+        TKvBitmap picture;
+        if (DevicePixels(12, page.PageWidth()) * qint64(DevicePixels(12, page.PageHeight())) < 4'000'000)
+            composer.RenderToPicture(picture, 12, nullptr, 12);
     }
     return 0;
 }

@@ -151,6 +151,33 @@ TEST(PackImageList, SecondLayoutReadsItemsWithTheirOwnData)
     EXPECT_FALSE(forged.LoadFromLayout2(I16(2) + Str("n") + I32(0) + quint8(0) + Str("") + I32(0)));
 }
 
+TEST(PackImageList, TextFormKeepsItemDataAsBinaryProperties)
+{
+    TKvXBmpImages list;
+    list.ListName = QStringLiteral("Buttons");
+    list.TransparentColor = clFuchsia;
+    TKvXImageItem* a = list.Images().Add();
+    a->DisplayName = QStringLiteral("ok");
+    a->DataClass = QStringLiteral("TBitmap");
+    a->Image = Bmp(Solid(3, 2, clRed));
+    list.Images().Add()->DisplayName = QStringLiteral("empty");
+    const QByteArray text = ObjectToText(list, QStringLiteral("Buttons"));
+    EXPECT_TRUE(text.contains("IData = {"));
+    EXPECT_FALSE(text.contains("RData")); // empty streams are not written
+    EXPECT_EQ(text.count("IData"), 1);
+
+    TKvXBmpImages back;
+    ASSERT_TRUE(ReadObjectText(text, back));
+    EXPECT_EQ(back.ListName, QStringLiteral("Buttons"));
+    EXPECT_EQ(back.TransparentColor, clFuchsia);
+    ASSERT_EQ(back.Images().Count(), 2);
+    EXPECT_EQ(back.Images().Items(0)->Image, a->Image);
+    EXPECT_TRUE(back.Images().Items(1)->Image.isEmpty());
+    ASSERT_TRUE(back.Rebuild());
+    EXPECT_EQ(back.ImageRect(0), TRect(0, 0, 3, 2));
+    EXPECT_EQ(back.ImageWidth(1), 0);
+}
+
 TEST(PackSkin, FormTextsSplitIntoBlocksByName)
 {
     const QByteArray text = "[KvMurevo]\r\n"
