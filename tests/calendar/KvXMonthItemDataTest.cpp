@@ -2,6 +2,8 @@
 #include "calendar/KvXMonthTextItem.h"
 #include "document/KvXDesignCollection.h"
 
+#include "TestItems.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,36 +13,7 @@
 
 namespace {
 
-template <typename T>
-T* AddItem(TKvXDesignCollection& coll)
-{
-    return static_cast<T*>(coll.AddItemOf(T::StaticClassInfo()));
-}
-
-class TTestDocument : public TKvComponent {
-public:
-    const TKvClassInfo& ClassInfo() const override
-    {
-        static const TKvClassInfo info{"TTestDocument", nullptr, {}};
-        return info;
-    }
-};
-
-std::vector<QString> OwnNames(const TKvClassInfo& info)
-{
-    std::vector<QString> names;
-    for (const TKvPropInfo& p : info.Own)
-        names.push_back(QString::fromLatin1(p.Name));
-    return names;
-}
-
-std::vector<QString> Names(std::initializer_list<const char*> list)
-{
-    std::vector<QString> names;
-    for (const char* n : list)
-        names.push_back(QString::fromLatin1(n));
-    return names;
-}
+using namespace testsupport;
 
 // What a setter call is expected to invalidate.
 struct SetterCase {

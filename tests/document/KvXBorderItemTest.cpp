@@ -1,15 +1,14 @@
 #include "document/KvXBorderItem.h"
 #include "document/KvXDesignCollection.h"
 
+#include "TestItems.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-template <typename T>
-T* AddItem(TKvXDesignCollection& coll)
-{
-    return static_cast<T*>(coll.AddItemOf(T::StaticClassInfo()));
-}
+using testsupport::AddItem;
+using testsupport::TTestDocument;
 
 TKvPicture MakePicture(int w, int h)
 {
@@ -19,15 +18,6 @@ TKvPicture MakePicture(int w, int h)
     EXPECT_TRUE(picture.AssignBitmap(bitmap));
     return picture;
 }
-
-class TTestDocument : public TKvComponent {
-public:
-    const TKvClassInfo& ClassInfo() const override
-    {
-        static const TKvClassInfo info{"TTestDocument", nullptr, {}};
-        return info;
-    }
-};
 
 } // namespace
 

@@ -2,6 +2,8 @@
 #include "document/KvXShapeItem.h"
 #include "document/KvXTextItem.h"
 
+#include "TestItems.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,36 +11,7 @@
 
 namespace {
 
-template <typename T>
-T* AddItem(TKvXDesignCollection& coll)
-{
-    return static_cast<T*>(coll.AddItemOf(T::StaticClassInfo()));
-}
-
-class TTestDocument : public TKvComponent {
-public:
-    const TKvClassInfo& ClassInfo() const override
-    {
-        static const TKvClassInfo info{"TTestDocument", nullptr, {}};
-        return info;
-    }
-};
-
-std::vector<QString> OwnNames(const TKvClassInfo& info)
-{
-    std::vector<QString> names;
-    for (const TKvPropInfo& p : info.Own)
-        names.push_back(QString::fromLatin1(p.Name));
-    return names;
-}
-
-std::vector<QString> Names(std::initializer_list<const char*> list)
-{
-    std::vector<QString> names;
-    for (const char* n : list)
-        names.push_back(QString::fromLatin1(n));
-    return names;
-}
+using namespace testsupport;
 
 // Counts change notifications and resets the dirty marks before each step.
 struct TChangeProbe {
