@@ -16,7 +16,7 @@ export XDG_RUNTIME_DIR="$(mktemp -d)"
 chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp"
+export LSAN_OPTIONS="suppressions=$here/fuzz/lsan.supp"
 
 seeds="$here/fuzz/corpus-seeds"
 rm -rf "$seeds"
@@ -24,6 +24,7 @@ rm -rf "$seeds"
 
 status=0
 for target in "$build"/fuzz/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name="$(basename "$target")"
   name="${name#fuzz_}"
   [ "$name" = "seeds" ] && continue
@@ -37,7 +38,7 @@ for target in "$build"/fuzz/fuzz_*; do
     -print_final_stats=1 -artifact_prefix="$artifacts" >"$log" 2>&1
   rc=$?
   set -e
-  execs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)"
+  execs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || echo 0)"
   crashes="$(find "$artifacts" -type f | wc -l)"
   printf '%-12s executions %-10s crashes %s\n' "$name" "${execs:-0}" "$crashes"
   if [ $rc -ne 0 ] || [ "$crashes" -ne 0 ]; then
