@@ -547,13 +547,11 @@ void TKvDesignItem::Paint(TKvBitmap& target, const TRect&, TKvDesignPaintOptions
 
     if (PictureDirty || BlendsWithPage || pageUnder) {
         PictureDirty = false;
-        ItemPicture.SetSize(w, h);
-        ItemPicture.Fill(key);
+        ItemPicture.Reset(w, h, key);
         if (BlendsWithPage || pageUnder)
             CopyArea(ItemPicture, target, x, y);
         if (FUseBackTransparency) {
-            BackPicture.SetSize(w, h);
-            BackPicture.Fill(key);
+            BackPicture.Reset(w, h, key);
             if (BlendsWithPage)
                 BackPicture.Draw(0, 0, ItemPicture);
             PaintBack(BackPicture, BackPicture.BoundsRect(), options, key);

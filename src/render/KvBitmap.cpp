@@ -124,6 +124,21 @@ void TKvBitmap::SetSize(int width, int height)
     FImage = image;
 }
 
+void TKvBitmap::Reset(int width, int height, TColor color)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == 0 || height == 0) {
+        FImage = QImage();
+        return;
+    }
+    // A fresh allocation unless this picture already has the size and owns its pixels alone;
+    // either way every pixel is written once by the fill.
+    if (width != Width() || height != Height() || FImage.isDetached() == false)
+        FImage = QImage(width, height, QtFormat(FFormat));
+    Fill(color);
+}
+
 void TKvBitmap::SetPixelFormat(TKvPixelFormat format)
 {
     if (format == FFormat)

@@ -61,6 +61,8 @@ public:
     // Changing the size keeps the pixels of the overlap; new pixels are zero (black, A = 0).
     // A size of 0 on either side releases the pixel memory.
     void SetSize(int width, int height);
+    // A picture of that size in one colour, without keeping or clearing the old pixels first.
+    void Reset(int width, int height, TColor color);
     void SetWidth(int width) { SetSize(width, Height()); }
     void SetHeight(int height) { SetSize(Width(), height); }
 

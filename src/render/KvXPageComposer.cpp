@@ -122,8 +122,7 @@ void TKvXPageComposer::Rebuild()
     const bool as24 = PaintOptions.Contains(dpo24bit);
     PagePicture.SetPixelFormat(as24 ? pf24bit : pf32bit);
     PagePicture.SetUse32Bit(!as24);
-    PagePicture.SetSize(PixPageWidth, PixPageHeight);
-    PagePicture.Fill(clWhite);
+    PagePicture.Reset(PixPageWidth, PixPageHeight, clWhite);
     PaintPage(PagePicture, TRect(0, 0, PixPageWidth, PixPageHeight), PaintOptions, true);
 }
 
@@ -228,10 +227,9 @@ bool TKvXPageComposer::RenderToPicture(TKvBitmap& picture, int resolution, TKvPr
     picture.SetSize(0, 0);
     picture.SetPixelFormat(pf24bit);
     try {
-        picture.SetSize(w, h);
+        picture.Reset(w, h, clWhite);
         if (w > 0 && h > 0 && picture.Empty())
             return false; // the pixels could not be allocated
-        picture.Fill(clWhite);
         if (progress)
             progress->Step();
 
