@@ -134,7 +134,7 @@ void TKvBitmap::Reset(int width, int height, TColor color)
     }
     // A fresh allocation unless this picture already has the size and owns its pixels alone;
     // either way every pixel is written once by the fill.
-    if (width != Width() || height != Height() || FImage.isDetached() == false)
+    if (width != Width() || height != Height() || !FImage.isDetached())
         FImage = QImage(width, height, QtFormat(FFormat));
     Fill(color);
 }

@@ -90,14 +90,9 @@ void KeyedBlendRow(std::uint8_t* d, const std::uint8_t* s, int count, std::uint3
         return;
     }
     const std::uint8_t kb = key & 0xFF, kg = (key >> 8) & 0xFF, kr = (key >> 16) & 0xFF;
-    for (int x = 0; x < count; ++x, s += Bpp, d += Bpp) {
-        if constexpr (Bpp == 4) {
-            if (LoadPixel32(s) == key)
-                continue;
-        } else {
-            if (s[0] == kb && s[1] == kg && s[2] == kr)
-                continue;
-        }
+    for (int x = 0; x < count; ++x, s += 3, d += 3) {
+        if (s[0] == kb && s[1] == kg && s[2] == kr)
+            continue;
         d[0] = BlendWhite(s[0], d[0], a);
         d[1] = BlendWhite(s[1], d[1], a);
         d[2] = BlendWhite(s[2], d[2], a);

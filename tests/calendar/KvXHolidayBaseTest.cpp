@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "TestHome.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,30 +77,8 @@ const QByteArray ChristmasText = "object HolidayBase: TWHolidayBase\r\n"
                                  "    end>\r\n"
                                  "end\r\n";
 
-// DORRIMAL_HOME pointing at a temporary folder for one test.
-class THomeFolder {
-public:
-    THomeFolder() : FOld(qgetenv("DORRIMAL_HOME")) { qputenv("DORRIMAL_HOME", FDir.path().toLocal8Bit()); }
-    ~THomeFolder()
-    {
-        if (FOld.isNull())
-            qunsetenv("DORRIMAL_HOME");
-        else
-            qputenv("DORRIMAL_HOME", FOld);
-    }
-    QString File(const QString& name) const { return FDir.filePath(name); }
-
-private:
-    QTemporaryDir FDir;
-    QByteArray FOld;
-};
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testsupport::THomeFolder;
+using testsupport::WriteFile;
 
 } // namespace
 

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
+#include "TestHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,30 +24,8 @@
 
 namespace {
 
-// DORRIMAL_HOME pointing at a temporary folder for one test.
-class THomeFolder {
-public:
-    THomeFolder() : FOld(qgetenv("DORRIMAL_HOME")) { qputenv("DORRIMAL_HOME", FDir.path().toLocal8Bit()); }
-    ~THomeFolder()
-    {
-        if (FOld.isNull())
-            qunsetenv("DORRIMAL_HOME");
-        else
-            qputenv("DORRIMAL_HOME", FOld);
-    }
-    QString File(const QString& name) const { return FDir.filePath(name); }
-
-private:
-    QTemporaryDir FDir;
-    QByteArray FOld;
-};
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testsupport::THomeFolder;
+using testsupport::WriteFile;
 
 QByteArray PlainText(TKvXIni& document)
 {
