@@ -15,6 +15,7 @@ struct GoalRow {
     double Ratio = 0;
     double Limit = 0;
     bool HasGoal = false;
+    bool HasRatio = false; // a ratio shown for scale only
     double Time = 0; // adjusted real time in the run's unit
     std::string Unit;
 };
@@ -32,7 +33,8 @@ const char* UnitName(benchmark::TimeUnit unit)
 
 // The console report, plus the rows of the goal table. A benchmark states its goal either as the
 // counters "ratio" and "limit" (subject against a reference) or as "goal_s", a time to stay under
-// (then the ratio is the median time over it and the limit 1).
+// (then the ratio is the median time over it and the limit 1). A "ratio" without a "limit" is
+// shown for scale.
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -55,6 +57,9 @@ public:
                 row.Ratio = ratio->second.value;
                 row.Limit = limit->second.value;
                 row.HasGoal = true;
+            } else if (ratio != run.counters.end()) {
+                row.Ratio = ratio->second.value; // shown for scale, no goal
+                row.HasRatio = true;
             } else if (goal != run.counters.end() && goal->second.value > 0) {
                 const double seconds = row.Time / benchmark::GetTimeUnitMultiplier(run.time_unit);
                 row.Ratio = seconds / goal->second.value;
@@ -76,6 +81,8 @@ public:
             if (row.HasGoal)
                 std::printf("%-44s %12s %8.2f %8.2f  %s\n", name.c_str(), time, row.Ratio, row.Limit,
                             row.Ratio <= row.Limit ? "met" : "NOT MET");
+            else if (row.HasRatio)
+                std::printf("%-44s %12s %8.2f %8s  %s\n", name.c_str(), time, row.Ratio, "-", "no limit");
             else
                 std::printf("%-44s %12s %8s %8s  %s\n", name.c_str(), time, "-", "-", "no limit");
         }

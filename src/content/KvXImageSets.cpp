@@ -22,7 +22,7 @@ namespace {
 
 constexpr int PackTitleEntry = 0;
 constexpr int PackHeaderEntry = 1;
-constexpr int PackSkinEntry = 2;
+[[maybe_unused]] constexpr int PackSkinEntry = 2; // written third (after title and header), never read back here
 constexpr int FirstPictureEntry = 3;
 constexpr qint32 JpegEntryType = 7;
 

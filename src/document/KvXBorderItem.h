@@ -135,6 +135,9 @@ public:
     // The page background paints straight onto the page, not through the item pictures.
     void Paint(TKvBitmap& target, const TRect& rect, TKvDesignPaintOptions options) override;
     void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
+    // True when painting with these options writes every pixel of Page opaquely, whatever lay
+    // there before (after layout): the page need not be made white first.
+    bool CoversPage(const TRect& page, TKvDesignPaintOptions options) const;
 
     int LeftMargin() const { return FLeftMargin; }
     int TopMargin() const { return FTopMargin; }

@@ -115,6 +115,16 @@ void TKvDBackgroundItem::Paint(TKvBitmap& target, const TRect& rect, TKvDesignPa
     PaintFace(target, rect, options, KeyColor());
 }
 
+bool TKvDBackgroundItem::CoversPage(const TRect& page, TKvDesignPaintOptions options) const
+{
+    // Every picture position fills or covers the whole content box; without a frame, shadow or
+    // fade toward the page, and with no margins, that box is the page. The proof print leaves
+    // the content out.
+    const TRect box = GetDeviceRect();
+    return !options.Contains(dpoPrintProof) && Transparency() == 255 && DevBorderWidth == 0 && DevBorderShadow == 0 &&
+           box.Left <= page.Left && box.Top <= page.Top && box.Right >= page.Right && box.Bottom >= page.Bottom;
+}
+
 void TKvDBackgroundItem::PaintFace(TKvBitmap& picture, const TRect&, TKvDesignPaintOptions options, TColor keyColor)
 {
     const TRect box = GetDeviceRect();

@@ -1,6 +1,7 @@
 // TKvBitmap's own storage, format changes, plain fills and copies, and the painter guard.
 #include "KvGraphics.h"
 #include "KvColors.h"
+#include "KvStretch.h"
 
 #include <algorithm>
 #include <bit>
@@ -126,17 +127,22 @@ void TKvBitmap::SetSize(int width, int height)
 
 void TKvBitmap::Reset(int width, int height, TColor color)
 {
+    ResetForOverwrite(width, height);
+    if (!Empty())
+        Fill(color);
+}
+
+void TKvBitmap::ResetForOverwrite(int width, int height)
+{
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == 0 || height == 0) {
         FImage = QImage();
         return;
     }
-    // A fresh allocation unless this picture already has the size and owns its pixels alone;
-    // either way every pixel is written once by the fill.
+    // A fresh allocation unless this picture already has the size and owns its pixels alone.
     if (width != Width() || height != Height() || !FImage.isDetached())
         FImage = QImage(width, height, QtFormat(FFormat));
-    Fill(color);
 }
 
 void TKvBitmap::SetPixelFormat(TKvPixelFormat format)
@@ -235,12 +241,17 @@ void TKvBitmap::StretchDraw(const TRect& rect, const QImage& graphic)
 {
     if (graphic.isNull() || Empty() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
+    if (!graphic.hasAlphaChannel() && (rect.Width() != graphic.width() || rect.Height() != graphic.height())) {
+        StretchOpaque(*this, rect, graphic);
+        return;
+    }
     TKvPainter painter(*this, rect);
     if (rect.Width() == graphic.width() && rect.Height() == graphic.height()) {
         painter.drawImage(rect.Left, rect.Top, graphic);
         return;
     }
-    // QImage::scaled averages areas when reducing, where QPainter's transform would only sample.
+    // QImage::scaled averages areas when reducing, where QPainter's transform would only sample
+    // (a graphic with transparency is blended over what lies under it).
     painter.drawImage(rect.Left, rect.Top,
                       graphic.scaled(rect.Width(), rect.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }

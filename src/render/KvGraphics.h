@@ -63,6 +63,9 @@ public:
     void SetSize(int width, int height);
     // A picture of that size in one colour, without keeping or clearing the old pixels first.
     void Reset(int width, int height, TColor color);
+    // A picture of that size whose pixels are left as they come (old or undefined), for a caller
+    // that writes every pixel next.
+    void ResetForOverwrite(int width, int height);
     void SetWidth(int width) { SetSize(width, Height()); }
     void SetHeight(int height) { SetSize(Width(), height); }
 

@@ -296,9 +296,12 @@ void DrawPictureCenter(TKvBitmap& canvas, const TRect& rect, const QImage& graph
 
 void DrawPictureStretch(TKvBitmap& canvas, const TRect& rect, const QImage& graphic)
 {
-    canvas.FillRect(rect);
-    if (GraphicEmpty(graphic) || IsRectEmpty(rect))
+    // A stretched graphic covers the whole box with opaque pixels (transparent parts are composed
+    // over the brush colour first), so the box is filled only when there is nothing to stretch.
+    if (GraphicEmpty(graphic) || IsRectEmpty(rect)) {
+        canvas.FillRect(rect);
         return;
+    }
     StretchGraphic(canvas, rect, graphic);
 }
 

@@ -227,12 +227,6 @@ bool TKvXPageComposer::RenderToPicture(TKvBitmap& picture, int resolution, TKvPr
     picture.SetSize(0, 0);
     picture.SetPixelFormat(pf24bit);
     try {
-        picture.Reset(w, h, clWhite);
-        if (w > 0 && h > 0 && picture.Empty())
-            return false; // the pixels could not be allocated
-        if (progress)
-            progress->Step();
-
         FCollection.SetCachePictures(false);
         FCollection.LayoutDirty = true;
         FCollection.Layout(resolution, tileResolution);
@@ -240,7 +234,17 @@ bool TKvXPageComposer::RenderToPicture(TKvBitmap& picture, int resolution, TKvPr
         if (progress)
             progress->Step();
 
+        // The page starts white unless the background is about to write every pixel anyway.
         const TRect rect(0, 0, w, h);
+        if (FCollection.Background()->CoversPage(rect, options))
+            picture.ResetForOverwrite(w, h);
+        else
+            picture.Reset(w, h, clWhite);
+        if (w > 0 && h > 0 && picture.Empty())
+            return false; // the pixels could not be allocated
+        if (progress)
+            progress->Step();
+
         FCollection.Background()->Paint(picture, rect, options);
         if (progress)
             progress->Step();

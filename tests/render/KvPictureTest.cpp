@@ -2,6 +2,7 @@
 // pictures from bitmaps, equality, refusal of anything that is not a picture, and deferred
 // decoding of pictures read from projects.
 #include "KvPictureFixtures.h"
+#include "KvPixelTestUtil.h"
 #include "document/KvXDesignBase.h"
 #include "render/KvBmpCodec.h"
 #include "render/KvGifCodec.h"
@@ -408,15 +409,7 @@ TKvBitmap RenderProject(const QByteArray& bytes, TKvPicture* background = nullpt
     return page;
 }
 
-bool SamePixels(const TKvBitmap& a, const TKvBitmap& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(a.Width()) * size_t(a.BytesPerPixel())) != 0)
-            return false;
-    return true;
-}
+using pixeltest::SamePixels;
 
 TEST(KvPicture, ProjectPicturesAreDecodedWhenFirstDrawn)
 {

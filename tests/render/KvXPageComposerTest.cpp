@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TColor PixelAt(const TKvBitmap& b, int x, int y)
@@ -128,4 +130,63 @@ TEST(PageComposer, PreviewFitsThePageIntoTheThumbnail)
     EXPECT_EQ(img.pixel(68, 68) & 0xFFFFFF, 0x008000u);
     EXPECT_EQ(img.pixel(68, 5) & 0xFFFFFF, 0xFFFFFFu) << "above the landscape page";
     EXPECT_EQ(img.pixel(0, 68) & 0xFFFFFF, 0x000000u) << "the frame at the 134-pixel box edge";
+}
+
+// The page is made white first only when the background does not write every pixel itself:
+// rendering into a picture that still holds an older page of the same size must never show it.
+TEST(PageComposer, RenderNeverShowsTheOldPixelsOfThePicture)
+{
+    TKvBitmap photo(3, 2, pf24bit);
+    photo.Fill(clGreen);
+    TKvPicture picture;
+    ASSERT_TRUE(picture.AssignBitmap(photo));
+    struct Case {
+        const char* Name;
+        std::function<void(TKvDBackgroundItem&)> Set;
+        TKvDesignPaintOptions Options;
+        TColor Corner, Centre; // clNone: not checked
+    };
+    const Case cases[] = {
+        {"colour only", [](TKvDBackgroundItem& bg) { bg.SetColorValue(biBackColor, clBlue); }, {}, clBlue, clBlue},
+        {"stretched picture", [&](TKvDBackgroundItem& bg) { bg.SetPicture(picture); }, {}, clGreen, clGreen},
+        {"margin box",
+         [](TKvDBackgroundItem& bg) {
+             bg.SetColorValue(biBackColor, clBlue);
+             bg.SetBooleanValue(biFullPage, false);
+         },
+         {}, clWhite, clBlue},
+        {"faded", [](TKvDBackgroundItem& bg) {
+             bg.SetColorValue(biBackColor, clBlack);
+             bg.SetByteValue(dyTransparency, 128);
+         },
+         {}, clNone, clNone},
+        {"shadow", [](TKvDBackgroundItem& bg) {
+             bg.SetColorValue(biBackColor, clBlue);
+             bg.SetIntegerValue(biBorderShadow, 100);
+         },
+         {}, clNone, clBlue},
+        {"proof", [](TKvDBackgroundItem& bg) { bg.SetColorValue(biBackColor, clBlue); }, {dpoPrintProof}, clNone, clNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKvXPageComposer composer;
+        composer.SetPage(2000, 1500, 200, 200, 200, 200);
+        composer.Collection().Background()->SetPosition(ipStretch);
+        c.Set(*composer.Collection().Background());
+        TKvBitmap page(200, 150, pf24bit);
+        page.Fill(clFuchsia);
+        ASSERT_TRUE(composer.RenderToPicture(page, 254, nullptr, 254, c.Options));
+        ASSERT_EQ(page.Width(), 200);
+        int stale = 0;
+        for (int y = 0; y < page.Height(); ++y)
+            for (int x = 0; x < page.Width(); ++x)
+                stale += PixelAt(page, x, y) == clFuchsia;
+        EXPECT_EQ(stale, 0);
+        if (c.Corner != clNone) {
+            EXPECT_EQ(PixelAt(page, 199, 149), c.Corner);
+        }
+        if (c.Centre != clNone) {
+            EXPECT_EQ(PixelAt(page, 100, 75), c.Centre);
+        }
+    }
 }
