@@ -1,6 +1,7 @@
 // TKvBitmap's own storage, format changes, plain fills and copies, and the painter guard.
 #include "KvGraphics.h"
 #include "KvColors.h"
+#include "KvParallel.h"
 #include "KvStretch.h"
 
 #include <algorithm>
@@ -186,11 +187,18 @@ void TKvBitmap::FillSolid(const TRect& rect, TColor color)
         return;
     color = ColorToRGB(color);
     const int bpp = BytesPerPixel();
-    // The first row is filled pixel by pixel; the others are copies of it.
+    // The first row is filled pixel by pixel; the others are copies of it (page-sized fills on
+    // several threads).
     const std::uint8_t* first = ScanLine(r.Top) + r.Left * bpp;
     FillSpan(ScanLine(r.Top) + r.Left * bpp, r.Width(), bpp, color);
-    for (int y = r.Top + 1; y < r.Bottom; ++y)
-        std::memcpy(ScanLine(y) + r.Left * bpp, first, size_t(r.Width()) * size_t(bpp));
+    // (Row addresses from the first: asking the image for rows on several threads is not safe.)
+    const size_t bytes = size_t(r.Width()) * size_t(bpp);
+    const qsizetype stride = FImage.bytesPerLine();
+    std::uint8_t* const top = ScanLine(r.Top) + r.Left * bpp;
+    ParallelBands(r.Height() - 1, std::max(32, kParallelPixels / r.Width()), [&](int from, int to) {
+        for (int y = 1 + from; y < 1 + to; ++y)
+            std::memcpy(top + y * stride, first, bytes);
+    });
 }
 
 void TKvBitmap::FillRect(const TRect& rect)

@@ -174,8 +174,8 @@ private:
     TRect FTouched;
 };
 
-// Shared scratch pictures: ScratchPicture32 (32-bit, Use32Bit) for SafeStretchDraw, DrawCoverage
-// and masked OutText, each of which sets its width to 0 when done; ScratchPicture24 for measuring.
+// Shared scratch pictures: ScratchPicture32 (32-bit, Use32Bit) for SafeStretchDraw and
+// DrawCoverage, each of which sets its width to 0 when done; ScratchPicture24 for measuring.
 TKvBitmap& ScratchPicture32();
 TKvBitmap& ScratchPicture24();
 

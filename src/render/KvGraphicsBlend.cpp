@@ -6,10 +6,16 @@
 #include "KvColors.h"
 #include "KvGraphics.h"
 #include "KvGraphicsKernels.h"
+#include "KvCpu.h"
+#include "KvParallel.h"
 #include "KvPixelMath.h"
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cmath>
+#include <cstring>
 
 using namespace kvkernels;
 
@@ -114,6 +120,38 @@ void DrawKeyedRows(TKvBitmap& dest, const TKvBitmap& source, const TPlacement& p
 
 // --- AlphaDraw ---------------------------------------------------------------------------------
 
+#if defined(KV_X86_KERNELS)
+// Full opacity onto a 24-bit row, eight pixels at a time while all eight are opaque and not the
+// key (the usual inside of an item picture): their B,G,R bytes are copied as they are. Returns
+// the pixels done before the first group that needs the pixel-by-pixel rules.
+__attribute__((target("avx2"))) int CopyOpaqueRun24Avx2(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key)
+{
+    const __m256i k = _mm256_set1_epi32(int(key));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi32(255);
+    const __m256i drop = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9,
+                                          10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+        const __m256i a = _mm256_srli_epi32(px, 24);
+        const __m256i opaque = _mm256_or_si256(_mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(a, full));
+        const __m256i keyed = _mm256_cmpeq_epi32(px, k);
+        if (_mm256_movemask_epi8(_mm256_andnot_si256(keyed, opaque)) != -1)
+            break;
+        const __m256i packed = _mm256_shuffle_epi8(px, drop);
+        // Twelve bytes from each half; the first store's last four bytes are written again by
+        // the second, nothing past the eight pixels is touched.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * x), _mm256_castsi256_si128(packed));
+        const __m128i high = _mm256_extracti128_si256(packed, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 3 * x + 12), high);
+        const std::uint32_t last = std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(high, 8)));
+        std::memcpy(d + 3 * x + 20, &last, 4);
+    }
+    return x;
+}
+#endif
+
 // Full opacity: a pixel with coverage A (1..254) blends with weight A, other pixels are copied;
 // the result is opaque (A = 0). Partial opacity: weight Opacity, scaled by A when A is partial;
 // the destination keeps its A.
@@ -138,6 +176,19 @@ void AlphaRow(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t k
         return;
     }
     for (int x = 0; x < count; ++x, s += 4, d += DestBpp) {
+#if defined(KV_X86_KERNELS)
+        if constexpr (Full && DestBpp == 3) {
+            // At every eighth pixel, try a group of plain copies first.
+            if ((x & 7) == 0 && CpuHasAvx2()) {
+                const int done = CopyOpaqueRun24Avx2(d, s, count - x, key);
+                x += done;
+                s += 4 * done;
+                d += 3 * done;
+                if (x >= count)
+                    break;
+            }
+        }
+#endif
         const std::uint32_t sp = LoadPixel32(s);
         if (sp == key)
             continue;
@@ -167,14 +218,21 @@ void AlphaRow(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t k
 template <int DestBpp>
 void AlphaDrawRows(TKvBitmap& dest, const TKvBitmap& source, const TPlacement& p, std::uint32_t key, int opacity)
 {
-    for (int row = 0; row < p.Height; ++row) {
-        std::uint8_t* d = dest.ScanLine(p.DestY + row) + p.DestX * DestBpp;
-        const std::uint8_t* s = source.ScanLine(p.SourceY + row) + p.SourceX * 4;
-        if (opacity == 255)
-            AlphaRow<DestBpp, true>(d, s, p.Width, key, opacity);
-        else
-            AlphaRow<DestBpp, false>(d, s, p.Width, key, opacity);
-    }
+    // Rows are independent: large pictures are composed on several threads (with row addresses
+    // taken here, as asking the images for rows on several threads is not safe).
+    std::uint8_t* const destTop = dest.ScanLine(p.DestY) + p.DestX * DestBpp;
+    const std::uint8_t* const sourceTop = source.ScanLine(p.SourceY) + p.SourceX * 4;
+    const qsizetype destStride = dest.BytesPerLine(), sourceStride = source.BytesPerLine();
+    ParallelBands(p.Height, std::max(32, kParallelPixels / std::max(p.Width, 1)), [&](int from, int to) {
+        for (int row = from; row < to; ++row) {
+            std::uint8_t* d = destTop + row * destStride;
+            const std::uint8_t* s = sourceTop + row * sourceStride;
+            if (opacity == 255)
+                AlphaRow<DestBpp, true>(d, s, p.Width, key, opacity);
+            else
+                AlphaRow<DestBpp, false>(d, s, p.Width, key, opacity);
+        }
+    });
 }
 
 // --- Fills -------------------------------------------------------------------------------------

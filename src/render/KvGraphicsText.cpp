@@ -217,26 +217,30 @@ void TKvBitmap::OutText(int x, int y, const QString& text)
         painter.drawText(QPoint(w0, fm.ascent()), text);
     }
 
-    // The shared scratch picture holds the colour, unless text is being drawn on it.
-    TKvBitmap own(0, 0, pf32bit);
-    TKvBitmap& colour = this == &ScratchPicture32() ? own : ScratchPicture32();
-    colour.SetSize(maskWidth, textHeight);
+    // The font colour's pixel bytes exactly as a fill in this layout writes them.
+    TKvBitmap colour(1, 1, FFormat);
     colour.Fill(Font.Color);
+    std::uint8_t ink[4] = {0, 0, 0, 0};
+    std::memcpy(ink, colour.ScanLine(0), size_t(BytesPerPixel()));
 
     const int left = x - w0;
     const TRect target = IntersectRectArea(TRect(left, y, left + maskWidth, y + textHeight), BoundsRect());
-    const int bpp = BytesPerPixel();
+    const bool wide = FFormat == pf32bit;
     for (int row = target.Top; row < target.Bottom; ++row) {
         const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(row - y));
-        const std::uint8_t* s = colour.ScanLine(row - y);
         std::uint8_t* d = ScanLine(row);
         for (int col = target.Left; col < target.Right; ++col) {
             if (qRed(m[col - left]) >= 128)
                 continue;
-            std::memcpy(d + col * bpp, s + (col - left) * 4, size_t(bpp));
+            if (wide) {
+                std::memcpy(d + col * 4, ink, 4);
+            } else {
+                d[col * 3] = ink[0];
+                d[col * 3 + 1] = ink[1];
+                d[col * 3 + 2] = ink[2];
+            }
         }
     }
-    colour.SetWidth(0);
 }
 
 void DrawAlignedText(TKvBitmap& canvas, const QString& text, TAlignment alignment, bool measureOnly, TRect& rect)

@@ -1,4 +1,7 @@
 #include "KvParallel.h"
+#include "KvCpu.h"
+
+#include <QtGlobal>
 
 #include <algorithm>
 #include <exception>
@@ -8,12 +11,21 @@
 #include <vector>
 
 int ParallelThreadLimit = 0;
+bool WideKernels = true;
 
-void ParallelBands(int count, int minPerBand, const std::function<void(int from, int to)>& work)
+void ParallelBandsOnThreads(int count, int minPerBand, const std::function<void(int from, int to)>& work)
 {
-    if (count <= 0)
-        return;
-    int threads = int(std::thread::hardware_concurrency());
+    // Asking for the number of cores reads system files; once is enough. DORRIMAL_THREADS, when
+    // set to a positive number, caps the threads (a shared machine, a measurement).
+    static const int cores = [] {
+        int n = std::max(1, int(std::thread::hardware_concurrency()));
+        bool ok = false;
+        const int cap = qEnvironmentVariableIntValue("DORRIMAL_THREADS", &ok);
+        if (ok && cap > 0)
+            n = std::min(n, cap);
+        return n;
+    }();
+    int threads = cores;
     if (ParallelThreadLimit > 0)
         threads = std::min(threads, ParallelThreadLimit);
     threads = std::clamp(threads, 1, 16);

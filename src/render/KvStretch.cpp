@@ -1,5 +1,6 @@
 #include "KvStretch.h"
 
+#include "KvCpu.h"
 #include "KvGraphics.h"
 #include "KvParallel.h"
 
@@ -11,8 +12,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-bool StretchWideKernels = true;
 
 namespace {
 
@@ -213,15 +212,8 @@ void HorizontalRange(const TRowSource& source, std::int16_t* out, int from, int 
 #endif
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define KV_STRETCH_AVX2 1
+#if defined(KV_X86_KERNELS)
 #include <immintrin.h>
-
-bool HaveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have && StretchWideKernels;
-}
 
 // Two new pixels at a time, one in each half of the 256-bit registers; the same steps as the
 // 128-bit loop.
@@ -261,12 +253,6 @@ __attribute__((target("avx2"))) int HorizontalRangeAvx2(const TRowSource& source
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i + 4), _mm256_extracti128_si256(words, 1));
     }
     return i;
-}
-
-bool HaveAvx512()
-{
-    static const bool have = __builtin_cpu_supports("avx512bw");
-    return have && StretchWideKernels;
 }
 
 // Four new pixels at a time, one in each quarter of the 512-bit registers.
@@ -358,10 +344,10 @@ void HorizontalRow(const std::uint8_t* row, int srcLen, const TRun& run, std::ui
     std::memcpy(tail, row + 4 * tailStart, size_t(srcLen - tailStart) * 4);
     const TRowSource source{row, tail, tailStart, run};
     int done = 0;
-#if defined(KV_STRETCH_AVX2)
-    if (HaveAvx512())
+#if defined(KV_X86_KERNELS)
+    if (CpuHasAvx512())
         done = HorizontalRangeAvx512(source, out, n);
-    else if (HaveAvx2())
+    else if (CpuHasAvx2())
         done = HorizontalRangeAvx2(source, out, n);
 #endif
     HorizontalRange(source, out, done, n);
@@ -534,8 +520,8 @@ void Resample(const QImage& graphic, int w, int h, int x0, int x1, int y0, int y
                 const std::int16_t* a = mid(p.First, -1);
                 const std::int16_t* b = mid(p.Second, slotOf(a));
                 int done = 0;
-#if defined(KV_STRETCH_AVX2)
-                if (HaveAvx2())
+#if defined(KV_X86_KERNELS)
+                if (CpuHasAvx2())
                     done = BlendStoreAvx2(a, b, p.W0, p.W1, out, n, target.Bpp, target.Alpha);
 #endif
                 if (done < n) {

@@ -16,7 +16,3 @@ void StretchOpaque(TKvBitmap& picture, const TRect& rect, const QImage& graphic)
 // The same resampling into a new Format_RGB32 image of W x H; a null image when the graphic is
 // null, a side is not positive or the pixels cannot be allocated.
 QImage StretchedImage(const QImage& graphic, int w, int h);
-
-// False keeps the stretch on its 128-bit kernels where wider ones exist (for tests: both give
-// the same pixels).
-extern bool StretchWideKernels;

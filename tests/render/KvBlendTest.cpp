@@ -1,5 +1,6 @@
 // Composition, fills, gradients, colour helpers, relief and coverage drawing.
 #include "render/KvColors.h"
+#include "render/KvCpu.h"
 #include "render/KvGraphics.h"
 #include "render/KvGraphicsKernels.h"
 #include "render/KvPixelMath.h"
@@ -203,6 +204,44 @@ TEST(KvComposition, FastKernelsMatchThePlainReference)
                 kvkernels::AlphaDrawReference(plain, at.X, at.Y, clKeyColor, source32, opacity);
                 EXPECT_TRUE(SamePixels(fast, plain)) << "AlphaDraw " << format << " " << opacity;
             }
+        }
+    }
+}
+
+// Item pictures are mostly long opaque runs: the group-copying kernel must give the same page as
+// the reference wherever keyed and partly covering pixels interrupt a run, at every offset.
+TEST(KvComposition, OpaqueRunsMatchThePlainReference)
+{
+    std::mt19937 rng(99);
+    TKvBitmap source(70, 9, pf32bit);
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x) {
+            std::uint8_t* p = source.ScanLine(y) + 4 * x;
+            const int i = y * source.Width() + x;
+            p[0] = std::uint8_t(rng());
+            p[1] = std::uint8_t(rng());
+            p[2] = std::uint8_t(rng());
+            p[3] = i % 3 == 0 ? 255 : 0;
+            if (i % 23 == 5)
+                p[3] = std::uint8_t(1 + rng() % 254); // partly covering
+            if (i % 31 == 7) {
+                const TColor k = clKeyColor; // the key itself
+                p[0] = std::uint8_t(k >> 16);
+                p[1] = std::uint8_t(k >> 8);
+                p[2] = std::uint8_t(k);
+                p[3] = 0;
+            }
+        }
+    const TKvBitmap dest = RandomPicture(90, 14, pf24bit, rng);
+    for (int x = -9; x <= 25; x += 17) {
+        TKvBitmap plain = dest;
+        kvkernels::AlphaDrawReference(plain, x, 2, clKeyColor, source, 255);
+        for (bool wide : {true, false}) {
+            WideKernels = wide;
+            TKvBitmap fast = dest;
+            fast.AlphaDraw(x, 2, clKeyColor, source, 255);
+            WideKernels = true;
+            EXPECT_TRUE(SamePixels(fast, plain)) << "at " << x << (wide ? " wide" : " baseline");
         }
     }
 }

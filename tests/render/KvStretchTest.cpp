@@ -2,6 +2,7 @@
 // filter (area average when shrinking, linear between pixel centres when growing), exact
 // copies and exact flat colours, clipping, coverage bytes, and equal pixels from every kernel
 // and thread count.
+#include "render/KvCpu.h"
 #include "render/KvGraphics.h"
 #include "render/KvParallel.h"
 #include "render/KvStretch.h"
@@ -162,12 +163,12 @@ TEST(Stretch, EveryKernelAndThreadCountGivesTheSamePixels)
             const QImage source = Noise(701, 403, 3, sourceFormat);
             const TRect rect(3, 2, 3 + 437, 2 + 1203);
             auto render = [&](bool wide, int threads) {
-                StretchWideKernels = wide;
+                WideKernels = wide;
                 ParallelThreadLimit = threads;
                 TKvBitmap canvas(450, 1210, format);
                 canvas.Fill(clWhite);
                 StretchOpaque(canvas, rect, source);
-                StretchWideKernels = true;
+                WideKernels = true;
                 ParallelThreadLimit = 0;
                 return canvas;
             };
