@@ -12,6 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 QColor ToQColor(TColor color)
@@ -229,7 +233,24 @@ void TKvBitmap::OutText(int x, int y, const QString& text)
     for (int row = target.Top; row < target.Bottom; ++row) {
         const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(row - y));
         std::uint8_t* d = ScanLine(row);
-        for (int col = target.Left; col < target.Right; ++col) {
+        int col = target.Left;
+#if defined(__SSE2__)
+        if (wide) {
+            // Four pixels at a time without branches: a mask pixel whose red is 128 or more (bit
+            // 23 set) keeps the ground, the others take the ink.
+            std::uint32_t inkPixel;
+            std::memcpy(&inkPixel, ink, 4);
+            const __m128i inkFour = _mm_set1_epi32(int(inkPixel));
+            for (; col + 4 <= target.Right; col += 4) {
+                const __m128i maskFour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + (col - left)));
+                const __m128i keep = _mm_srai_epi32(_mm_slli_epi32(maskFour, 8), 31);
+                __m128i* out = reinterpret_cast<__m128i*>(d + col * 4);
+                const __m128i ground = _mm_loadu_si128(out);
+                _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(keep, ground), _mm_andnot_si128(keep, inkFour)));
+            }
+        }
+#endif
+        for (; col < target.Right; ++col) {
             if (qRed(m[col - left]) >= 128)
                 continue;
             if (wide) {

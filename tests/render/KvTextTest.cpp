@@ -3,6 +3,8 @@
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <set>
 
 namespace {
@@ -98,6 +100,26 @@ TEST(KvText, MaskedTextHasNoFringesOnTheKeyGround)
             EXPECT_LE(ink.Box.Bottom, 10 + extent.Y);
             EXPECT_EQ(ScratchPicture32().Width(), 0);
         }
+    }
+}
+
+// The 32-bit layout takes the ink four pixels at a time, the 24-bit one pixel by pixel: both
+// must mark exactly the same pixels, at any offset and across the right edge.
+TEST(KvText, MaskedTextMarksTheSamePixelsInBothLayouts)
+{
+    for (const int x : {-7, 0, 3, 17, 361}) {
+        TKvBitmap narrow = Canvas(400, 40, pf24bit);
+        TKvBitmap wide = Canvas(400, 40, pf32bit);
+        for (TKvBitmap* b : {&narrow, &wide}) {
+            b->Font.Height = -17;
+            b->OutText(x, 4, QStringLiteral("Wed 31 \u00C4gypten"));
+        }
+        int differences = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int i = 0; i < 400; ++i)
+                differences += std::memcmp(narrow.ScanLine(y) + 3 * i, wide.ScanLine(y) + 4 * i, 3) != 0;
+        EXPECT_EQ(differences, 0) << "at " << x;
+        EXPECT_GT(FindInk(wide, Ground).Count, 0);
     }
 }
 
