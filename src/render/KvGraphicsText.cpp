@@ -8,6 +8,7 @@
 #include "KvGraphics.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -173,6 +174,56 @@ void MarkOpaqueForPainting(TKvBitmap& picture, const TRect& rect)
     }
 }
 
+// A mask of aliased text: black glyphs on white, with a margin of one "0" (Left) on each side so
+// that overhanging glyphs (italics) stay inside.
+struct TTextMask {
+    QImage Mask;
+    int Left = 0;
+};
+
+// Masks by font and text, per thread: a page draws the same day numbers and names in every month,
+// and each is drawn once. Emptied when it grows large.
+const TTextMask& CachedTextMask(const QFont& font, const QString& text)
+{
+    constexpr qint64 MaxPixels = 16 << 20;
+    constexpr int MaxEntries = 8192;
+    thread_local QHash<QString, TTextMask> cache;
+    thread_local qint64 pixels = 0;
+    // Every font attribute our fonts set, then the text.
+    const QString key = font.family() + QLatin1Char('\n') + QString::number(font.pixelSize()) + QLatin1Char(',') +
+                        QString::number(font.weight()) + QLatin1Char(',') + QString::number(int(font.italic())) +
+                        QString::number(int(font.underline())) + QString::number(int(font.strikeOut())) + QLatin1Char(',') +
+                        QString::number(int(font.styleStrategy())) + QLatin1Char(',') +
+                        QString::number(int(font.hintingPreference())) + QLatin1Char('\n') + text;
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return it.value();
+
+    TTextMask entry;
+    const QFontMetrics fm(font);
+    const int textWidth = fm.horizontalAdvance(text);
+    const int textHeight = fm.height();
+    entry.Left = fm.horizontalAdvance(QLatin1Char('0'));
+    const int maskWidth = textWidth + 2 * entry.Left;
+    if (maskWidth > 0 && textHeight > 0) {
+        entry.Mask = QImage(maskWidth, textHeight, QImage::Format_RGB32);
+        if (!entry.Mask.isNull()) {
+            entry.Mask.fill(Qt::white);
+            QPainter painter(&entry.Mask);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(entry.Left, fm.ascent()), text);
+        }
+    }
+    const qint64 size = qint64(entry.Mask.width()) * entry.Mask.height();
+    if (pixels + size > MaxPixels || cache.size() >= MaxEntries) {
+        cache.clear();
+        pixels = 0;
+    }
+    pixels += size;
+    return cache.insert(key, entry).value();
+}
+
 } // namespace
 
 TPoint TKvBitmap::TextExtent(const QString& text) const
@@ -186,12 +237,11 @@ void TKvBitmap::OutText(int x, int y, const QString& text)
 {
     if (Empty() || text.isEmpty())
         return;
-    const QFont font = FDirectText ? Font.ToQFont() : AliasedFont(Font);
-    const QFontMetrics fm(font);
-    const int textWidth = fm.horizontalAdvance(text);
-    const int textHeight = fm.height();
-
     if (FDirectText) {
+        const QFont font = Font.ToQFont();
+        const QFontMetrics fm(font);
+        const int textWidth = fm.horizontalAdvance(text);
+        const int textHeight = fm.height();
         const TRect touched = TextTouchRect(TRect(x, y, x + textWidth, y + textHeight), textHeight);
         MarkOpaqueForPainting(*this, touched);
         TKvPainter painter(*this, touched);
@@ -204,22 +254,14 @@ void TKvBitmap::OutText(int x, int y, const QString& text)
     }
 
     // Masked: aliased glyphs drawn into a mask, then the font colour copied through it, so that no
-    // pixel of the ground is blended with the text. The margin of one "0" on each side keeps
-    // overhanging glyphs (italics) inside the mask.
-    const int w0 = fm.horizontalAdvance(QLatin1Char('0'));
-    const int maskWidth = textWidth + 2 * w0;
-    if (maskWidth <= 0 || textHeight <= 0)
-        return;
-    QImage mask(maskWidth, textHeight, QImage::Format_RGB32);
+    // pixel of the ground is blended with the text.
+    const TTextMask& cached = CachedTextMask(AliasedFont(Font), text);
+    const QImage& mask = cached.Mask;
     if (mask.isNull())
         return;
-    mask.fill(Qt::white);
-    {
-        QPainter painter(&mask);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPoint(w0, fm.ascent()), text);
-    }
+    const int w0 = cached.Left;
+    const int maskWidth = mask.width();
+    const int textHeight = mask.height();
 
     // The font colour's pixel bytes exactly as a fill in this layout writes them.
     TKvBitmap colour(1, 1, FFormat);

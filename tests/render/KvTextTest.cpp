@@ -1,10 +1,12 @@
 // Text on TKvBitmap: extents, masked (aliased) and direct output, and aligned multi-line text.
 #include "render/KvGraphics.h"
+#include "KvPixelTestUtil.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 
 namespace {
@@ -121,6 +123,31 @@ TEST(KvText, MaskedTextMarksTheSamePixelsInBothLayouts)
         EXPECT_EQ(differences, 0) << "at " << x;
         EXPECT_GT(FindInk(wide, Ground).Count, 0);
     }
+}
+
+// Masks are kept between calls: every font attribute must tell them apart, and a text drawn
+// again must come out as the first time.
+TEST(KvText, RepeatedMaskedTextKeepsEveryFontApart)
+{
+    auto draw = [](const std::function<void(TKvFont&)>& change) {
+        TKvBitmap b = Canvas(200, 40, pf24bit);
+        b.Font.Height = -18;
+        change(b.Font);
+        b.OutText(5, 5, QStringLiteral("Mo 28"));
+        return b;
+    };
+    const TKvBitmap plain = draw([](TKvFont&) {});
+    const std::pair<const char*, std::function<void(TKvFont&)>> variants[] = {
+        {"bold", [](TKvFont& f) { f.Style = {fsBold}; }},
+        {"italic", [](TKvFont& f) { f.Style = {fsItalic}; }},
+        {"underline", [](TKvFont& f) { f.Style = {fsUnderline}; }},
+        {"strike-out", [](TKvFont& f) { f.Style = {fsStrikeOut}; }},
+        {"one pixel taller", [](TKvFont& f) { f.Height = -19; }},
+        {"another face", [](TKvFont& f) { f.Name = QStringLiteral("Liberation Serif"); }},
+    };
+    for (const auto& [name, change] : variants)
+        EXPECT_FALSE(pixeltest::SamePixels(draw(change), plain)) << name;
+    EXPECT_TRUE(pixeltest::SamePixels(draw([](TKvFont&) {}), plain));
 }
 
 TEST(KvText, MaskedTextClipsAtThePictureEdges)
