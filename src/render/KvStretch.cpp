@@ -529,16 +529,16 @@ void Resample(const QImage& graphic, int w, int h, int x0, int x1, int y0, int y
                     StoreRow(out + ptrdiff_t(done) * target.Bpp, packed.data(), n - done, target.Bpp, target.Alpha);
                 }
                 continue;
-            } else {
-                std::fill(acc.begin(), acc.end(), 0);
-                for (int k = k0; k < k1; ++k) {
-                    const TPair& p = lines.Pairs[size_t(k)];
-                    const std::int16_t* a = mid(p.First, -1);
-                    const std::int16_t* b = mid(p.Second, slotOf(a));
-                    VerticalPair(a, b, p.W0, p.W1, acc.data(), n);
-                }
-                FinishRow(acc.data(), packed.data(), n);
             }
+            // More source rows than two: the pairs are summed first.
+            std::fill(acc.begin(), acc.end(), 0);
+            for (int k = k0; k < k1; ++k) {
+                const TPair& p = lines.Pairs[size_t(k)];
+                const std::int16_t* a = mid(p.First, -1);
+                const std::int16_t* b = mid(p.Second, slotOf(a));
+                VerticalPair(a, b, p.W0, p.W1, acc.data(), n);
+            }
+            FinishRow(acc.data(), packed.data(), n);
             StoreRow(out, packed.data(), n, target.Bpp, target.Alpha);
         }
     });
