@@ -7,6 +7,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -15,12 +23,122 @@ QImage::Format QtFormat(TKvPixelFormat format)
     return format == pf32bit ? QImage::Format_RGB32 : QImage::Format_BGR888;
 }
 
-QImage NewImage(int width, int height, TKvPixelFormat format)
+// Pictures of this many bytes and more take their pixels straight from the system.
+constexpr qsizetype LargePictureBytes = qsizetype(4) << 20;
+
+#if defined(__linux__)
+struct TMapping {
+    void* Address;
+    size_t Size;
+};
+
+// The last released mappings, kept for the next large picture: an export or a screen page after
+// another one then reuses memory that is already in place instead of faulting it in again.
+class TMappingPool {
+public:
+    // A kept mapping of at least Size bytes (and not much more), or null.
+    TMapping* Take(size_t size)
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        for (auto it = FKept.begin(); it != FKept.end(); ++it)
+            if ((*it)->Size >= size && (*it)->Size / 2 <= size) {
+                TMapping* mapping = *it;
+                FKept.erase(it);
+                return mapping;
+            }
+        return nullptr;
+    }
+
+    void Release(TMapping* mapping)
+    {
+        TMapping* drop = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            FKept.push_back(mapping);
+            if (FKept.size() > MaxKept) {
+                drop = FKept.front();
+                FKept.erase(FKept.begin());
+            }
+        }
+        if (drop) {
+            munmap(drop->Address, drop->Size);
+            delete drop;
+        }
+    }
+
+private:
+    static constexpr size_t MaxKept = 2;
+    std::mutex FLock;
+    std::vector<TMapping*> FKept;
+};
+
+TMappingPool& MappingPool()
 {
+    // Never destroyed: pictures may still be released while the program exits.
+    static TMappingPool* pool = new TMappingPool;
+    return *pool;
+}
+
+void ReleaseMapping(void* info)
+{
+    MappingPool().Release(static_cast<TMapping*>(info));
+}
+
+// A fresh mapping, populated in one call where the system can (older systems refuse it and the
+// pages fault in as they are written).
+TMapping* NewMapping(size_t size)
+{
+    void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return nullptr;
+#if !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23
+#endif
+    madvise(address, size, MADV_POPULATE_WRITE);
+    auto* mapping = new (std::nothrow) TMapping{address, size};
+    if (!mapping)
+        munmap(address, size);
+    return mapping;
+}
+#endif
+
+// The pixel memory of a picture. A page-sized picture written for the first time would take a
+// page fault every 4 KiB, which costs more than painting it: large pictures are mapped directly
+// and populated in one call, and their memory is kept for the next large picture. Zeroed tells
+// whether the pixels start as zero; otherwise they are undefined.
+QImage AllocateImage(int width, int height, QImage::Format format, bool& zeroed)
+{
+    zeroed = false;
     if (width <= 0 || height <= 0)
         return QImage();
-    QImage image(width, height, QtFormat(format));
-    if (!image.isNull())
+#if defined(__linux__)
+    const int depthBytes = QImage::toPixelFormat(format).bitsPerPixel() / 8;
+    const qsizetype bytesPerLine = (qsizetype(width) * depthBytes + 3) & ~qsizetype(3);
+    if (depthBytes > 0 && bytesPerLine <= std::numeric_limits<qsizetype>::max() / height &&
+        bytesPerLine * height >= LargePictureBytes) {
+        const size_t size = size_t(bytesPerLine * height);
+        TMapping* mapping = MappingPool().Take(size);
+        const bool fresh = mapping == nullptr;
+        if (fresh)
+            mapping = NewMapping(size);
+        if (mapping) {
+            QImage image(static_cast<uchar*>(mapping->Address), width, height, bytesPerLine, format, &ReleaseMapping, mapping);
+            if (!image.isNull()) {
+                zeroed = fresh;
+                return image;
+            }
+            ReleaseMapping(mapping);
+        }
+    }
+#endif
+    return QImage(width, height, format);
+}
+
+QImage NewImage(int width, int height, TKvPixelFormat format)
+{
+    bool zeroed = false;
+    QImage image = AllocateImage(width, height, QtFormat(format), zeroed);
+    if (!image.isNull() && !zeroed)
         std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
     return image;
 }
@@ -142,8 +260,10 @@ void TKvBitmap::ResetForOverwrite(int width, int height)
         return;
     }
     // A fresh allocation unless this picture already has the size and owns its pixels alone.
-    if (width != Width() || height != Height() || !FImage.isDetached())
-        FImage = QImage(width, height, QtFormat(FFormat));
+    if (width != Width() || height != Height() || !FImage.isDetached()) {
+        bool zeroed = false;
+        FImage = AllocateImage(width, height, QtFormat(FFormat), zeroed);
+    }
 }
 
 void TKvBitmap::SetPixelFormat(TKvPixelFormat format)

@@ -54,6 +54,37 @@ TEST(KvBitmap, SetSizeKeepsTheOverlapAndZeroesNewPixels)
     }
 }
 
+// Page-sized pictures take their memory from a pool of released mappings: a picture made anew
+// must still start black, copies must not share writes, and resizing keeps the overlap.
+TEST(KvBitmap, LargePicturesStartZeroWhateverTheirMemoryHeldBefore)
+{
+    auto allZero = [](const TKvBitmap& b) {
+        for (int y = 0; y < b.Height(); y += 97)
+            for (int i = 0; i < b.Width() * b.BytesPerPixel(); ++i)
+                if (b.ScanLine(y)[i] != 0)
+                    return false;
+        return true;
+    };
+    for (int round = 0; round < 3; ++round) {
+        TKvBitmap page(2480, 3508, pf24bit);
+        ASSERT_FALSE(page.Empty());
+        EXPECT_TRUE(allZero(page)) << "round " << round;
+        page.Fill(clWhite);
+        TKvBitmap copy = page;
+        copy.FillSolid(TRect(0, 0, 10, 10), clRed);
+        EXPECT_EQ(page.ScanLine(0)[0], 255) << "a copy's writes reach the original";
+        TKvBitmap reused;
+        reused.ResetForOverwrite(2480, 3508);
+        reused.Fill(clBlue);
+        EXPECT_EQ(reused.ScanLine(3507)[3 * 2479], 255);
+    }
+    TKvBitmap wide(1500, 1500, pf32bit);
+    wide.Fill(clLime);
+    wide.SetSize(1600, 1500);
+    EXPECT_EQ(wide.ScanLine(1499)[4 * 1499 + 1], 255) << "the overlap is kept";
+    EXPECT_EQ(wide.ScanLine(1499)[4 * 1599 + 1], 0) << "new pixels are zero";
+}
+
 TEST(KvBitmap, SetPixelFormatConvertsBothWays)
 {
     TKvBitmap b = Numbered(5, 4, pf32bit);
