@@ -175,11 +175,14 @@ void AlphaRow(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t k
         }
         return;
     }
+#if defined(KV_X86_KERNELS)
+    const bool groups = Full && DestBpp == 3 && CpuHasAvx2();
+#endif
     for (int x = 0; x < count; ++x, s += 4, d += DestBpp) {
 #if defined(KV_X86_KERNELS)
         if constexpr (Full && DestBpp == 3) {
             // At every eighth pixel, try a group of plain copies first.
-            if ((x & 7) == 0 && CpuHasAvx2()) {
+            if ((x & 7) == 0 && groups) {
                 const int done = CopyOpaqueRun24Avx2(d, s, count - x, key);
                 x += done;
                 s += 4 * done;
