@@ -6,17 +6,6 @@
 
 namespace {
 
-template <typename Object, typename Get, typename Set>
-TKvPropInfo Prop(const char* name, TKvPropKind kind, Get get, Set set)
-{
-    TKvPropInfo p;
-    p.Name = name;
-    p.Kind = kind;
-    p.Get = [get](const TKvPersistent& o) { return QVariant(get(static_cast<const Object&>(o))); };
-    p.Set = [set](TKvPersistent& o, const QVariant& v) { set(static_cast<Object&>(o), v); };
-    return p;
-}
-
 TKvCollectionItem* CreateRecord(TKvOwnedCollection* collection)
 {
     return new TKvXBItem(collection);
@@ -35,13 +24,13 @@ const TKvClassInfo& TKvXBItem::StaticClassInfo()
         "TKvXBItem",
         nullptr,
         {
-            Prop<I>("idx", pkString, [](const I& i) { return i.idx; }, [](I& i, const QVariant& v) { i.idx = v.toString(); }),
-            Prop<I>("Lines", pkString, [](const I& i) { return i.Lines; },
-                    [](I& i, const QVariant& v) { i.Lines = v.toString(); }),
-            Prop<I>("Title", pkString, [](const I& i) { return i.Title; },
-                    [](I& i, const QVariant& v) { i.Title = v.toString(); }),
-            Prop<I>("Color", pkColor, [](const I& i) { return qint64(i.Color); },
-                    [](I& i, const QVariant& v) { i.Color = TColor(v.toLongLong()); }),
+            AccessorProp<I>("idx", pkString, [](const I& i) { return i.idx; }, [](I& i, const QVariant& v) { i.idx = v.toString(); }),
+            AccessorProp<I>("Lines", pkString, [](const I& i) { return i.Lines; },
+                            [](I& i, const QVariant& v) { i.Lines = v.toString(); }),
+            AccessorProp<I>("Title", pkString, [](const I& i) { return i.Title; },
+                            [](I& i, const QVariant& v) { i.Title = v.toString(); }),
+            AccessorProp<I>("Color", pkColor, [](const I& i) { return qint64(i.Color); },
+                            [](I& i, const QVariant& v) { i.Color = TColor(v.toLongLong()); }),
         },
         CreateRecord};
     return info;
@@ -92,13 +81,13 @@ const TKvClassInfo& TKvXSkinIni::StaticClassInfo()
             [] {
                 // A reference: the skin's component name, found again among the owner's
                 // components when read.
-                TKvPropInfo p = Prop<TKvXSkinIni>(
-                    "Skin", pkString, [](const TKvXSkinIni& i) { return i.Skin() ? i.Skin()->Name() : QString(); },
-                    [](TKvXSkinIni& i, const QVariant& v) {
-                        const QString name = v.toString();
-                        TKvComponent* owner = i.Owner();
-                        i.SetSkin(name.isEmpty() || !owner ? nullptr : owner->FindComponent(name));
-                    });
+                TKvPropInfo p = AccessorProp<TKvXSkinIni>(
+                            "Skin", pkString, [](const TKvXSkinIni& i) { return i.Skin() ? i.Skin()->Name() : QString(); },
+                            [](TKvXSkinIni& i, const QVariant& v) {
+                                const QString name = v.toString();
+                                TKvComponent* owner = i.Owner();
+                                i.SetSkin(name.isEmpty() || !owner ? nullptr : owner->FindComponent(name));
+                            });
                 p.HasDefault = true;
                 p.Default = QString();
                 return p;
@@ -133,8 +122,8 @@ const TKvClassInfo& TKvXSkinSafeIni::StaticClassInfo()
         "TKvXSkinSafeIni",
         &TKvXSkinIni::StaticClassInfo(),
         {
-            Prop<S>("Safe", pkString, [](const S& s) { return s.Safe(); },
-                    [](S& s, const QVariant& v) { s.SetSafe(v.toString()); }),
+            AccessorProp<S>("Safe", pkString, [](const S& s) { return s.Safe(); },
+                            [](S& s, const QVariant& v) { s.SetSafe(v.toString()); }),
         }};
     return info;
 }

@@ -6,18 +6,6 @@ const char* const HolidayDocType = "Velmora Holidays";
 
 namespace {
 
-template <typename Object, typename Get, typename Set>
-TKvPropInfo Prop(const char* name, TKvPropKind kind, Get get, Set set, const TKvEnumInfo* info = nullptr)
-{
-    TKvPropInfo p;
-    p.Name = name;
-    p.Kind = kind;
-    p.Enum = info;
-    p.Get = [get](const TKvPersistent& o) { return QVariant(get(static_cast<const Object&>(o))); };
-    p.Set = [set](TKvPersistent& o, const QVariant& v) { set(static_cast<Object&>(o), v); };
-    return p;
-}
-
 TKvCollectionItem* CreateHoliday(TKvOwnedCollection* collection)
 {
     return new TKvXBHolidayItem(collection);
@@ -66,11 +54,11 @@ const TKvClassInfo& TKvXBHolidayItem::StaticClassInfo()
         "TKvXBHolidayItem",
         &TKvXBItem::StaticClassInfo(),
         {
-            Prop<H>("BgColor", pkColor, [](const H& h) { return qint64(h.BgColor); },
-                    [](H& h, const QVariant& v) { h.BgColor = TColor(v.toLongLong()); }),
-            Prop<H>(
-                "Schedule", pkEnum, [](const H& h) { return int(h.Schedule); },
-                [](H& h, const QVariant& v) { h.Schedule = TKvXSchType(v.toInt()); }, &SchTypeInfo()),
+            AccessorProp<H>("BgColor", pkColor, [](const H& h) { return qint64(h.BgColor); },
+                            [](H& h, const QVariant& v) { h.BgColor = TColor(v.toLongLong()); }),
+            AccessorProp<H>(
+                        "Schedule", pkEnum, [](const H& h) { return int(h.Schedule); },
+                        [](H& h, const QVariant& v) { h.Schedule = TKvXSchType(v.toInt()); }, &SchTypeInfo()),
         },
         CreateHoliday};
     return info;

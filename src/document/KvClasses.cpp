@@ -84,23 +84,12 @@ bool ReadAllBounded(QIODevice& stream, QByteArray& out, qint64 maxBytes)
     }
 }
 
-template <typename Object, typename Get, typename Set>
-TKvPropInfo Prop(const char* name, TKvPropKind kind, Get get, Set set)
-{
-    TKvPropInfo p;
-    p.Name = name;
-    p.Kind = kind;
-    p.Get = [get](const TKvPersistent& o) { return QVariant(get(static_cast<const Object&>(o))); };
-    p.Set = [set](TKvPersistent& o, const QVariant& v) { set(static_cast<Object&>(o), v); };
-    return p;
-}
-
 // "Compressed" and the extra properties "Data" and "CData" of a blob holder.
 template <typename Holder>
 std::vector<TKvPropInfo> BlobProperties()
 {
-    return {Prop<Holder>("Compressed", pkBoolean, [](const Holder& h) { return h.Compressed(); },
-                         [](Holder& h, const QVariant& v) { h.SetCompressed(v.toBool()); })};
+    return {AccessorProp<Holder>("Compressed", pkBoolean, [](const Holder& h) { return h.Compressed(); },
+                                 [](Holder& h, const QVariant& v) { h.SetCompressed(v.toBool()); })};
 }
 
 template <typename Holder>
@@ -370,14 +359,14 @@ const TKvClassInfo& ComponentClassInfo()
         nullptr,
         {
             [] {
-                TKvPropInfo p = Prop<TKvComponent>("Name", pkString, [](const TKvComponent& c) { return c.Name(); },
-                                                   [](TKvComponent& c, const QVariant& v) { c.SetName(v.toString()); });
+                TKvPropInfo p = AccessorProp<TKvComponent>("Name", pkString, [](const TKvComponent& c) { return c.Name(); },
+                                                           [](TKvComponent& c, const QVariant& v) { c.SetName(v.toString()); });
                 p.Stored = false; // the header carries it
                 return p;
             }(),
             [] {
-                TKvPropInfo p = Prop<TKvComponent>("Tag", pkInteger, [](const TKvComponent& c) { return c.Tag(); },
-                                                   [](TKvComponent& c, const QVariant& v) { c.SetTag(v.toInt()); });
+                TKvPropInfo p = AccessorProp<TKvComponent>("Tag", pkInteger, [](const TKvComponent& c) { return c.Tag(); },
+                                                           [](TKvComponent& c, const QVariant& v) { c.SetTag(v.toInt()); });
                 p.HasDefault = true;
                 p.Default = 0;
                 return p;
@@ -394,10 +383,10 @@ const TKvClassInfo& TKvXIni::StaticClassInfo()
         "TKvXIni",
         &ComponentClassInfo(),
         {
-            Prop<TKvXIni>("DocType", pkString, [](const TKvXIni& d) { return d.DocType(); },
-                          [](TKvXIni& d, const QVariant& v) { d.SetDocType(v.toString()); }),
-            Prop<TKvXIni>("DocVer", pkInteger, [](const TKvXIni& d) { return d.DocVer(); },
-                          [](TKvXIni& d, const QVariant& v) { d.SetDocVer(v.toInt()); }),
+            AccessorProp<TKvXIni>("DocType", pkString, [](const TKvXIni& d) { return d.DocType(); },
+                                  [](TKvXIni& d, const QVariant& v) { d.SetDocType(v.toString()); }),
+            AccessorProp<TKvXIni>("DocVer", pkInteger, [](const TKvXIni& d) { return d.DocVer(); },
+                                  [](TKvXIni& d, const QVariant& v) { d.SetDocVer(v.toInt()); }),
         }};
     return info;
 }

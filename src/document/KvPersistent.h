@@ -59,6 +59,20 @@ struct TKvPropInfo {
     bool Stored = true;
 };
 
+// A published property read and written through two functions of the object: Get(const Object&)
+// returns a value a QVariant holds, Set(Object&, const QVariant&) applies one.
+template <typename Object, typename Get, typename Set>
+TKvPropInfo AccessorProp(const char* name, TKvPropKind kind, Get get, Set set, const TKvEnumInfo* info = nullptr)
+{
+    TKvPropInfo p;
+    p.Name = name;
+    p.Kind = kind;
+    p.Enum = info;
+    p.Get = [get](const TKvPersistent& o) { return QVariant(get(static_cast<const Object&>(o))); };
+    p.Set = [set](TKvPersistent& o, const QVariant& v) { set(static_cast<Object&>(o), v); };
+    return p;
+}
+
 // Byte data a class stores for itself after its published properties ("Data", "CData").
 struct TKvExtraPropInfo {
     const char* Name = "";

@@ -23,18 +23,6 @@ inline const TKvEnumInfo& FlagInfo()
     return info;
 }
 
-template <typename Object, typename Get, typename Set>
-TKvPropInfo Field(const char* name, TKvPropKind kind, Get get, Set set, const TKvEnumInfo* info = nullptr)
-{
-    TKvPropInfo p;
-    p.Name = name;
-    p.Kind = kind;
-    p.Enum = info;
-    p.Get = [get](const TKvPersistent& o) { return QVariant(get(static_cast<const Object&>(o))); };
-    p.Set = [set](TKvPersistent& o, const QVariant& v) { set(static_cast<Object&>(o), v); };
-    return p;
-}
-
 // A collection item with a display name, a number and a Single.
 class TTestItem : public TKvCollectionItem {
 public:
@@ -45,10 +33,10 @@ public:
             "TTestItem",
             nullptr,
             {
-                Field<TTestItem>("DisplayName", pkString, [](const TTestItem& i) { return i.DisplayName; },
-                                 [](TTestItem& i, const QVariant& v) { i.DisplayName = v.toString(); }),
-                Field<TTestItem>("Number", pkInteger, [](const TTestItem& i) { return i.Number; },
-                                 [](TTestItem& i, const QVariant& v) { i.Number = v.toInt(); }),
+                AccessorProp<TTestItem>("DisplayName", pkString, [](const TTestItem& i) { return i.DisplayName; },
+                                        [](TTestItem& i, const QVariant& v) { i.DisplayName = v.toString(); }),
+                AccessorProp<TTestItem>("Number", pkInteger, [](const TTestItem& i) { return i.Number; },
+                                        [](TTestItem& i, const QVariant& v) { i.Number = v.toInt(); }),
             },
             [](TKvOwnedCollection* c) -> TKvCollectionItem* { return new TTestItem(c); }};
         return info;
@@ -81,8 +69,8 @@ public:
             "TTestNested",
             nullptr,
             {
-                Field<TTestNested>("Width", pkInteger, [](const TTestNested& n) { return n.Width; },
-                                   [](TTestNested& n, const QVariant& v) { n.Width = v.toInt(); }),
+                AccessorProp<TTestNested>("Width", pkInteger, [](const TTestNested& n) { return n.Width; },
+                                          [](TTestNested& n, const QVariant& v) { n.Width = v.toInt(); }),
                 [] {
                     TKvPropInfo p;
                     p.Name = "Picture";
@@ -118,33 +106,33 @@ public:
             "TTestDoc",
             &TKvXIni::StaticClassInfo(),
             {
-                Field<TTestDoc>("Number", pkInteger, [](const TTestDoc& d) { return d.Number; },
-                                [](TTestDoc& d, const QVariant& v) {
-                                    d.Number = v.toInt();
-                                    d.ReadingSeen = d.Reading();
-                                }),
-                Field<TTestDoc>("Level", pkByte, [](const TTestDoc& d) { return d.Level; },
-                                [](TTestDoc& d, const QVariant& v) { d.Level = v.toInt(); }),
-                Field<TTestDoc>("Count", pkWord, [](const TTestDoc& d) { return d.Count; },
-                                [](TTestDoc& d, const QVariant& v) { d.Count = v.toInt(); }),
-                Field<TTestDoc>("Enabled", pkBoolean, [](const TTestDoc& d) { return d.Enabled; },
-                                [](TTestDoc& d, const QVariant& v) { d.Enabled = v.toBool(); }),
-                Field<TTestDoc>("Fore", pkColor, [](const TTestDoc& d) { return qint64(d.Fore); },
-                                [](TTestDoc& d, const QVariant& v) { d.Fore = TColor(v.toLongLong()); }),
-                Field<TTestDoc>("Back", pkColor, [](const TTestDoc& d) { return qint64(d.Back); },
-                                [](TTestDoc& d, const QVariant& v) { d.Back = TColor(v.toLongLong()); }),
-                Field<TTestDoc>("Charset", pkCharset, [](const TTestDoc& d) { return d.Charset; },
-                                [](TTestDoc& d, const QVariant& v) { d.Charset = v.toInt(); }),
-                Field<TTestDoc>("Shape", pkEnum, [](const TTestDoc& d) { return int(d.Shape); },
-                                [](TTestDoc& d, const QVariant& v) { d.Shape = TTestShape(v.toInt()); }, &ShapeInfo()),
-                Field<TTestDoc>("Flags", pkSet, [](const TTestDoc& d) { return d.Flags; },
-                                [](TTestDoc& d, const QVariant& v) { d.Flags = v.toUInt(); }, &FlagInfo()),
-                Field<TTestDoc>("Scale", pkSingle, [](const TTestDoc& d) { return d.Scale; },
-                                [](TTestDoc& d, const QVariant& v) { d.Scale = v.toFloat(); }),
-                Field<TTestDoc>("Caption", pkString, [](const TTestDoc& d) { return d.Caption; },
-                                [](TTestDoc& d, const QVariant& v) { d.Caption = v.toString(); }),
-                Field<TTestDoc>("Text", pkString, [](const TTestDoc& d) { return d.Text; },
-                                [](TTestDoc& d, const QVariant& v) { d.Text = v.toString(); }),
+                AccessorProp<TTestDoc>("Number", pkInteger, [](const TTestDoc& d) { return d.Number; },
+                                       [](TTestDoc& d, const QVariant& v) {
+                                            d.Number = v.toInt();
+                                            d.ReadingSeen = d.Reading();
+                                        }),
+                AccessorProp<TTestDoc>("Level", pkByte, [](const TTestDoc& d) { return d.Level; },
+                                       [](TTestDoc& d, const QVariant& v) { d.Level = v.toInt(); }),
+                AccessorProp<TTestDoc>("Count", pkWord, [](const TTestDoc& d) { return d.Count; },
+                                       [](TTestDoc& d, const QVariant& v) { d.Count = v.toInt(); }),
+                AccessorProp<TTestDoc>("Enabled", pkBoolean, [](const TTestDoc& d) { return d.Enabled; },
+                                       [](TTestDoc& d, const QVariant& v) { d.Enabled = v.toBool(); }),
+                AccessorProp<TTestDoc>("Fore", pkColor, [](const TTestDoc& d) { return qint64(d.Fore); },
+                                       [](TTestDoc& d, const QVariant& v) { d.Fore = TColor(v.toLongLong()); }),
+                AccessorProp<TTestDoc>("Back", pkColor, [](const TTestDoc& d) { return qint64(d.Back); },
+                                       [](TTestDoc& d, const QVariant& v) { d.Back = TColor(v.toLongLong()); }),
+                AccessorProp<TTestDoc>("Charset", pkCharset, [](const TTestDoc& d) { return d.Charset; },
+                                       [](TTestDoc& d, const QVariant& v) { d.Charset = v.toInt(); }),
+                AccessorProp<TTestDoc>("Shape", pkEnum, [](const TTestDoc& d) { return int(d.Shape); },
+                                       [](TTestDoc& d, const QVariant& v) { d.Shape = TTestShape(v.toInt()); }, &ShapeInfo()),
+                AccessorProp<TTestDoc>("Flags", pkSet, [](const TTestDoc& d) { return d.Flags; },
+                                       [](TTestDoc& d, const QVariant& v) { d.Flags = v.toUInt(); }, &FlagInfo()),
+                AccessorProp<TTestDoc>("Scale", pkSingle, [](const TTestDoc& d) { return d.Scale; },
+                                       [](TTestDoc& d, const QVariant& v) { d.Scale = v.toFloat(); }),
+                AccessorProp<TTestDoc>("Caption", pkString, [](const TTestDoc& d) { return d.Caption; },
+                                       [](TTestDoc& d, const QVariant& v) { d.Caption = v.toString(); }),
+                AccessorProp<TTestDoc>("Text", pkString, [](const TTestDoc& d) { return d.Text; },
+                                       [](TTestDoc& d, const QVariant& v) { d.Text = v.toString(); }),
                 [] {
                     TKvPropInfo p;
                     p.Name = "Font";
@@ -173,8 +161,8 @@ public:
                     p.Ref = [](TKvPersistent& o) -> void* { return static_cast<TKvOwnedCollection*>(&static_cast<TTestDoc&>(o).Empty); };
                     return p;
                 }(),
-                Field<TTestDoc>("Lines", pkStrings, [](const TTestDoc& d) { return d.Lines; },
-                                [](TTestDoc& d, const QVariant& v) { d.Lines = v.toStringList(); }),
+                AccessorProp<TTestDoc>("Lines", pkStrings, [](const TTestDoc& d) { return d.Lines; },
+                                       [](TTestDoc& d, const QVariant& v) { d.Lines = v.toStringList(); }),
             },
             {},
             {
