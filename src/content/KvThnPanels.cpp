@@ -2,7 +2,7 @@
 
 #include "KvRStream.h"
 #include "KvResTables.h"
-#include "KvXFieldProps.h"
+#include "document/KvFieldProps.h"
 #include "KvXImgListBytes.h"
 #include "render/KvBmpCodec.h"
 

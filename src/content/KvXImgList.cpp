@@ -1,6 +1,6 @@
 #include "KvXImgList.h"
 
-#include "KvXFieldProps.h"
+#include "document/KvFieldProps.h"
 #include "KvXImgListBytes.h"
 #include "render/KvBmpCodec.h"
 #include "render/KvPicture.h"

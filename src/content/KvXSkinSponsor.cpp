@@ -1,7 +1,7 @@
 #include "KvXSkinSponsor.h"
 
 #include "KvResTables.h"
-#include "KvXFieldProps.h"
+#include "document/KvFieldProps.h"
 #include "render/KvPicture.h"
 
 #include <QRandomGenerator>

@@ -1,5 +1,6 @@
 #include "KvXDesignBase.h"
 
+#include "KvFieldProps.h"
 #include "KvXShapeItem.h"
 #include "KvXTextItem.h"
 #include "calendar/KvXMonthItem.h"
@@ -12,34 +13,7 @@ const char* const ProjectDocType = "Velmora Dorrimal Project";
 
 namespace {
 
-// A published field of a document class.
-template <typename C, typename F>
-TKvPropInfo Field(const char* name, TKvPropKind kind, F C::*member, const TKvEnumInfo* names = nullptr)
-{
-    TKvPropInfo p;
-    p.Name = name;
-    p.Kind = kind;
-    p.Enum = names;
-    p.Get = [member](const TKvPersistent& o) -> QVariant {
-        const F value = static_cast<const C&>(o).*member;
-        if constexpr (std::is_same_v<F, bool>)
-            return QVariant(value);
-        else
-            return QVariant(qint64(value));
-    };
-    p.Set = [member, kind](TKvPersistent& o, const QVariant& v) {
-        if constexpr (std::is_same_v<F, bool>) {
-            Q_UNUSED(kind);
-            static_cast<C&>(o).*member = v.toBool();
-        } else {
-            qint64 value = v.toLongLong();
-            if (kind == pkWord)
-                value &= 0xFFFF;
-            static_cast<C&>(o).*member = F(value);
-        }
-    };
-    return p;
-}
+using kvfields::Field;
 
 template <typename C>
 TKvPropInfo CollectionProp(const char* name, TKvXTypedCollection C::*member)

@@ -1,7 +1,7 @@
 #pragma once
-// Published properties of content classes that keep their values in plain fields: one line per
-// property in a class's registry entry.
-#include "document/KvPersistent.h"
+// Published properties of classes that keep their values in plain fields: one line per property
+// in a class's registry entry.
+#include "KvPersistent.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +10,7 @@
 namespace kvfields {
 
 // A scalar or string field. Integers, colours and enumerations travel as qint64, Booleans as
-// bool, strings as QString.
+// bool, strings as QString; a Word keeps its low 16 bits, as the format stores it.
 template <typename C, typename F>
 TKvPropInfo Field(const char* name, TKvPropKind kind, F C::*member, const TKvEnumInfo* names = nullptr)
 {
@@ -25,13 +25,17 @@ TKvPropInfo Field(const char* name, TKvPropKind kind, F C::*member, const TKvEnu
         else
             return QVariant(qint64(value));
     };
-    p.Set = [member](TKvPersistent& o, const QVariant& v) {
-        if constexpr (std::is_same_v<F, bool>)
+    p.Set = [member, kind](TKvPersistent& o, const QVariant& v) {
+        if constexpr (std::is_same_v<F, bool>) {
             static_cast<C&>(o).*member = v.toBool();
-        else if constexpr (std::is_same_v<F, QString>)
+        } else if constexpr (std::is_same_v<F, QString>) {
             static_cast<C&>(o).*member = v.toString();
-        else
-            static_cast<C&>(o).*member = F(v.toLongLong());
+        } else {
+            qint64 value = v.toLongLong();
+            if (kind == pkWord)
+                value &= 0xFFFF;
+            static_cast<C&>(o).*member = F(value);
+        }
     };
     return p;
 }
