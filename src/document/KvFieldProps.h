@@ -27,8 +27,10 @@ TKvPropInfo Field(const char* name, TKvPropKind kind, F C::*member, const TKvEnu
     };
     p.Set = [member, kind](TKvPersistent& o, const QVariant& v) {
         if constexpr (std::is_same_v<F, bool>) {
+            Q_UNUSED(kind);
             static_cast<C&>(o).*member = v.toBool();
         } else if constexpr (std::is_same_v<F, QString>) {
+            Q_UNUSED(kind);
             static_cast<C&>(o).*member = v.toString();
         } else {
             qint64 value = v.toLongLong();
