@@ -324,13 +324,16 @@ void TKvDMonthItem::FitHorzLine()
     const TKvDayNames& names = DayNames();
     const QString eight = QStringLiteral("8");
     // The tallest font whose widest day name, with a digit, fits a 31st of the row.
-    DevFontHeight = FitFontHeight(int(std::trunc(double(ih) / 2.7)), 11, [&](int h) {
+    const auto need = [&](int h) {
         canvas.SetHeight(h);
-        int need = 3 * canvas.TextWidth(eight);
+        int widest = 3 * canvas.TextWidth(eight);
         for (int d = 1; d <= 7; ++d)
-            need = std::max(need, canvas.TextWidth(names[d] + eight));
-        return need <= c;
-    });
+            widest = std::max(widest, canvas.TextWidth(names[d] + eight));
+        return widest;
+    };
+    const int start = int(std::trunc(double(ih) / 2.7));
+    DevFontHeight = FitFontHeight(start, 11, [&](int h) { return need(h) <= c; },
+                                  ProportionalGuess(start - 1, need(start - 1), c));
     canvas.SetHeight(DevFontHeight);
     // The row is as tall as its font needs, whatever the stored height.
     DevHeight = int(std::trunc(2.5 * canvas.TextHeight())) + 2 * bw + bs;
@@ -343,11 +346,13 @@ void TKvDMonthItem::FitVertLine()
     TKvDayMeasure measure(DayFont(), ItemPicture.DirectText());
     TKvDayCanvas& canvas = measure.Canvas();
     const TKvDayNames& names = DayNames();
-    // The tallest font whose 31 rows, with their spacing, fit the column.
+    // The tallest font whose 31 rows, with their spacing, fit the column. A cell is about as
+    // tall as the height asked for, which gives the guess.
+    const std::int64_t rowsRoom = (std::int64_t(ih) - 1) / 31 - 2 * std::int64_t(DevDaySpace);
     DevFontHeight = FitFontHeight(ih / 31, 11, [&](int h) {
         canvas.SetHeight(h);
         return std::int64_t(ih) > 31 * (2 * std::int64_t(DevDaySpace) + canvas.TextHeight());
-    });
+    }, int(std::clamp<std::int64_t>(rowsRoom, INT_MIN, INT_MAX)));
     canvas.SetHeight(DevFontHeight);
     // The column is as wide as its names and numbers need, whatever the stored width.
     const int e = canvas.TextWidth(QStringLiteral("8"));

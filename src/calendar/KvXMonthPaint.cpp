@@ -10,7 +10,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -36,15 +38,43 @@ TKvXFormatSettings ItemCalendarSettings(const TKvDesignItem& item)
     return settings;
 }
 
-int FitFontHeight(int start, int floor, const std::function<bool(int)>& fits)
+int FitFontHeight(int start, int floor, const std::function<bool(int)>& fits, int guess)
 {
-    int high = start - 1;
-    if (high < floor || fits(high))
-        return high;
-    if (!fits(floor))
-        return floor - 1;
-    // fits(low) holds and fits(high) does not.
-    int low = floor;
+    const int top = start - 1;
+    if (top < floor)
+        return top;
+    int low = floor - 1; // the largest height known to fit (Floor - 1: none yet)
+    int high = top + 1;  // the smallest height known not to fit (Top + 1: none yet)
+    if (guess < floor || guess > top) {
+        if (fits(top))
+            return top;
+        high = top;
+        if (!fits(floor))
+            return floor - 1;
+        low = floor;
+    } else if (fits(guess)) {
+        // Widen upwards in growing steps until a height does not fit.
+        low = guess;
+        for (int step = 1; high - low > 1; step *= 2) {
+            const int h = std::min(low + step, high - 1);
+            if (!fits(h)) {
+                high = h;
+                break;
+            }
+            low = h;
+        }
+    } else {
+        high = guess;
+        for (int step = 1; high - low > 1; step *= 2) {
+            const int h = std::max(high - step, low + 1);
+            if (fits(h)) {
+                low = h;
+                break;
+            }
+            high = h;
+        }
+    }
+    // Fits(low) holds (or low is Floor - 1) and fits(high) does not (or high is Top + 1).
     while (high - low > 1) {
         const int mid = low + (high - low) / 2;
         if (fits(mid))
@@ -53,6 +83,13 @@ int FitFontHeight(int start, int floor, const std::function<bool(int)>& fits)
             high = mid;
     }
     return low;
+}
+
+int ProportionalGuess(int height, std::int64_t measured, std::int64_t limit)
+{
+    if (measured <= 0 || limit < 0)
+        return height;
+    return int(std::clamp<std::int64_t>(std::int64_t(height) * limit / measured, INT_MIN, INT_MAX));
 }
 
 int GregorianMonthDays(int year, int month)
@@ -408,10 +445,13 @@ void TKvDMonthItem::PaintBoxFace(TKvDayCanvas& canvas)
         return;
 
     // The numbers' font: as tall as a row allows, narrowed until three digits fit a column.
-    const int f = FitFontHeight(r - r / 10 + 1, 6, [&](int h) {
+    const QString digits = QStringLiteral("000");
+    const int tallest = r - r / 10;
+    canvas.SetHeight(tallest);
+    const int f = FitFontHeight(tallest + 1, 6, [&](int h) {
         canvas.SetHeight(h);
-        return canvas.TextWidth(QStringLiteral("000")) <= c;
-    });
+        return canvas.TextWidth(digits) <= c;
+    }, ProportionalGuess(tallest, canvas.TextWidth(digits), c));
     canvas.SetHeight(f);
 
     const TKvMonthNames& months = MonthLength() == mtShort ? CalendarSettings.ShortMonthNames : CalendarSettings.LongMonthNames;
@@ -420,10 +460,11 @@ void TKvDMonthItem::PaintBoxFace(TKvDayCanvas& canvas)
 
     // Day names shrink further until the widest fits a column beside the grid line.
     const TKvDayNames& names = DayNames();
+    const int nameGuess = ProportionalGuess(f, canvas.MaxWidth(names), std::int64_t(c) - DevMonthGrid);
     canvas.SetHeight(FitFontHeight(f + 1, 6, [&](int h) {
         canvas.SetHeight(h);
         return c - DevMonthGrid >= canvas.MaxWidth(names);
-    }));
+    }, nameGuess));
     const int nameY = bw + std::max(0, HalfRest(r, canvas.TextHeight()));
     for (int k = 1; k <= 7; ++k) {
         const int d = g.ColumnWeekday(k);

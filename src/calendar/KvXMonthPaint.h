@@ -18,7 +18,14 @@ int GregorianMonthDays(int year, int month);
 // Fits holds, or Floor - 1 when none from Floor up does (Start - 1 when that is below Floor).
 // Texts grow with their font, so Fits holds for every height up to some limit and for none
 // above it; the limit is found by bisection, with a few measurements instead of one per pixel.
-int FitFontHeight(int start, int floor, const std::function<bool(int)>& fits);
+// Every new height measured costs a font engine in a fresh process, so a Guess of the limit
+// (anything outside Floor..Start - 1 for none) starts the search there: a right guess settles
+// it with two measurements. The result never depends on the guess.
+int FitFontHeight(int start, int floor, const std::function<bool(int)>& fits, int guess = 0);
+
+// The height at which a measurement taken at Height grows to Limit, were it in proportion to the
+// height: a guess for FitFontHeight.
+int ProportionalGuess(int height, std::int64_t measured, std::int64_t limit);
 
 // The days a month item shows.
 struct TKvMonthDays {

@@ -4,6 +4,8 @@
 // (ascent + descent), negative values the em height (the cell without internal leading). Qt sizes
 // fonts by em only, so a cell height is reached by searching the pixel size whose metrics give
 // it; the cell heights of each face are cached because every lookup builds a font engine.
+// The search probes with the very font the caller then measures and draws with (antialiased or
+// bi-level), so the engines it builds are the ones used afterwards, not a second set.
 #include "KvFont.h"
 
 #include <QFontMetrics>
@@ -32,10 +34,16 @@ constexpr int MaxPixelSize = 16384;
 // Fonts whose metrics must agree with their drawing everywhere: the same family, pixel size and
 // hinting for measuring and for painting. Vertical hinting keeps design advances, so the aliased
 // glyphs of masked text sit exactly where the antialiased measurement put them.
-QFont BaseFont(const TKvFont& f)
+QFont BaseFont(const TKvFont& f, bool aliased)
 {
     QFont font(f.Name);
-    font.setHintingPreference(QFont::PreferVerticalHinting);
+    if (aliased) {
+        // Bi-level and fully hinted so that small sizes stay evenly spaced and crisp.
+        font.setStyleStrategy(QFont::NoAntialias);
+        font.setHintingPreference(QFont::PreferFullHinting);
+    } else {
+        font.setHintingPreference(QFont::PreferVerticalHinting);
+    }
     font.setBold(f.Style.Contains(fsBold));
     font.setItalic(f.Style.Contains(fsItalic));
     font.setUnderline(f.Style.Contains(fsUnderline));
@@ -69,9 +77,9 @@ public:
         const auto it = FSizes.constFind(key);
         if (it != FSizes.constEnd())
             return it.value();
-        // Start from the face's own cell-to-em ratio, then walk to the exact size.
-        constexpr int reference = 256;
-        const double ratio = double(CellHeight(base, reference)) / reference;
+        // Start from the face's own cell-to-em ratio, then walk to the exact size. The ratio
+        // only chooses where the walk starts, so every rendering of a face shares it.
+        const double ratio = CellRatio(base);
         int size = std::clamp(int(target / std::max(ratio, 0.01)), 1, MaxPixelSize);
         while (size > 1 && CellHeight(base, size) > target)
             --size;
@@ -82,20 +90,56 @@ public:
     }
 
 private:
-    static QString FaceKey(const QFont& font)
+    double CellRatio(const QFont& base)
+    {
+        const QString key = StyleKey(base);
+        const auto it = FRatios.constFind(key);
+        if (it != FRatios.constEnd())
+            return it.value();
+        constexpr int reference = 256;
+        const double ratio = double(CellHeight(base, reference)) / reference;
+        FRatios.insert(key, ratio);
+        return ratio;
+    }
+
+    static QString StyleKey(const QFont& font)
     {
         return font.family() + QLatin1Char('|') + QString::number(font.bold() ? 1 : 0) +
                QString::number(font.italic() ? 1 : 0);
     }
 
+    // Heights are kept per rendering as well: each rendering has engines of its own.
+    static QString FaceKey(const QFont& font)
+    {
+        return StyleKey(font) + QString::number(int(font.styleStrategy())) + QLatin1Char('|') +
+               QString::number(int(font.hintingPreference()));
+    }
+
     QHash<QString, QHash<int, int>> FHeights;
     QHash<QString, int> FSizes;
+    QHash<QString, double> FRatios;
 };
 
 TCellHeightCache& CellCache()
 {
     static TCellHeightCache cache;
     return cache;
+}
+
+QFont SizedFont(const TKvFont& f, double scale, bool aliased)
+{
+    QFont font = BaseFont(f, aliased);
+    // A zero height asks for the default size, as the platform did.
+    const int height = f.Height != 0 ? f.Height : TKvFont().Height;
+    if (!(scale > 0.0))
+        scale = 1.0;
+    const double wanted = std::min(std::abs(double(height)) * scale, double(MaxPixelSize));
+    const int target = std::max(1, RoundEven(wanted));
+    if (height < 0)
+        font.setPixelSize(target);
+    else
+        font.setPixelSize(CellCache().PixelSizeForCell(font, target));
+    return font;
 }
 
 } // namespace
@@ -112,16 +156,10 @@ void TKvFont::SetSize(int points)
 
 QFont TKvFont::ToQFont(double scale) const
 {
-    QFont font = BaseFont(*this);
-    // A zero height asks for the default size, as the platform did.
-    const int height = Height != 0 ? Height : TKvFont().Height;
-    if (!(scale > 0.0))
-        scale = 1.0;
-    const double wanted = std::min(std::abs(double(height)) * scale, double(MaxPixelSize));
-    const int target = std::max(1, RoundEven(wanted));
-    if (height < 0)
-        font.setPixelSize(target);
-    else
-        font.setPixelSize(CellCache().PixelSizeForCell(font, target));
-    return font;
+    return SizedFont(*this, scale, false);
+}
+
+QFont TKvFont::ToAliasedQFont(double scale) const
+{
+    return SizedFont(*this, scale, true);
 }

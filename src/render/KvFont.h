@@ -33,6 +33,9 @@ struct TKvFont {
     // A QFont whose metrics give Height pixels, multiplied by Scale (a picture at another
     // resolution than the screen passes its resolution / ScreenPixelsPerInch).
     QFont ToQFont(double scale = 1.0) const;
+    // The bi-level, fully hinted variant masked text is measured and drawn with. Its cell metrics
+    // are those of ToQFont; it has its own font engines, so the size search probes with it.
+    QFont ToAliasedQFont(double scale = 1.0) const;
 
     friend bool operator==(const TKvFont&, const TKvFont&) = default;
 };

@@ -146,15 +146,11 @@ TRect TextTouchRect(const TRect& cell, int cellHeight)
                  cell.Bottom + cellHeight);
 }
 
-// Masked text is bi-level, as aliased text always was, and fully hinted so that small sizes stay
-// evenly spaced and crisp. Full hinting rounds advances differently from the antialiased font,
-// so masked text is measured with this font too; the cell metrics are the same.
+// Masked text is bi-level, as aliased text always was. Full hinting rounds advances differently
+// from the antialiased font, so masked text is measured with this font too.
 QFont AliasedFont(const TKvFont& f)
 {
-    QFont font = f.ToQFont();
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
+    return f.ToAliasedQFont();
 }
 
 // QPainter treats the fourth byte of our 32-bit pixels as alpha and blends it with the glyph

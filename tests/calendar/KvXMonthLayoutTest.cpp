@@ -6,6 +6,7 @@
 #include "calendar/KvXMonthPaint.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace monthtest;
 
@@ -292,13 +293,34 @@ int FitLinearly(int start, int floor, const std::function<bool(int)>& fits)
 
 TEST(FitFontHeight, BisectionMatchesCountingDown)
 {
+    // Every guess, right, wrong or out of range, gives the result of counting down.
     for (int start = -3; start <= 60; ++start)
         for (int floor : {6, 11})
             for (int limit = -5; limit <= 70; ++limit) {
                 auto fits = [limit](int h) { return h <= limit; };
-                EXPECT_EQ(FitFontHeight(start, floor, fits), FitLinearly(start, floor, fits))
-                    << start << " " << floor << " " << limit;
+                const int expected = FitLinearly(start, floor, fits);
+                for (int guess : {0, floor - 1, floor, limit - 3, limit - 1, limit, limit + 1, limit + 2, start - 1, start, 1000})
+                    EXPECT_EQ(FitFontHeight(start, floor, fits, guess), expected)
+                        << start << " " << floor << " " << limit << " guess " << guess;
             }
+}
+
+TEST(FitFontHeight, RightGuessMeasuresTwice)
+{
+    // Each height measured costs a font engine in a fresh process: a right guess needs only
+    // itself and the next height, a near one a handful.
+    for (int limit : {12, 30, 57}) {
+        std::set<int> measured;
+        auto fits = [&](int h) {
+            measured.insert(h);
+            return h <= limit;
+        };
+        EXPECT_EQ(FitFontHeight(60, 6, fits, limit), limit);
+        EXPECT_EQ(measured, (std::set<int>{limit, limit + 1}));
+        measured.clear();
+        EXPECT_EQ(FitFontHeight(60, 6, fits, limit - 2), limit);
+        EXPECT_LE(measured.size(), 4u);
+    }
 }
 
 TEST_F(MonthLayout, FittedLineFontsMatchCountingDown)
