@@ -6,6 +6,7 @@
 // jpeg_destroy_*), and write their results only through references to objects of the caller.
 #include "KvJpegCodec.h"
 #include "KvGraphics.h"
+#include "KvParallel.h"
 #include "KvPicture.h"
 
 #include <QBuffer>
@@ -13,6 +14,10 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -67,12 +72,22 @@ void DestInit(j_compress_ptr cinfo)
     dest->Manager.free_in_buffer = sizeof dest->Buffer;
 }
 
+// Called from inside libjpeg: a device that throws (a QBuffer out of memory) must not unwind
+// through its C frames, so any exception becomes a failed write and then libjpeg's error exit.
+bool DestWrite(TJpegDeviceDest& dest, qint64 n) noexcept
+{
+    try {
+        return dest.Device->write(reinterpret_cast<const char*>(dest.Buffer), n) == n;
+    } catch (...) {
+        return false;
+    }
+}
+
 boolean DestEmpty(j_compress_ptr cinfo)
 {
     // libjpeg asks for the whole buffer to be written, whatever free_in_buffer says.
     auto* dest = reinterpret_cast<TJpegDeviceDest*>(cinfo->dest);
-    const qint64 n = qint64(sizeof dest->Buffer);
-    if (dest->Device->write(reinterpret_cast<const char*>(dest->Buffer), n) != n)
+    if (!DestWrite(*dest, qint64(sizeof dest->Buffer)))
         ERREXIT(cinfo, JERR_FILE_WRITE);
     DestInit(cinfo);
     return TRUE;
@@ -82,7 +97,7 @@ void DestTerm(j_compress_ptr cinfo)
 {
     auto* dest = reinterpret_cast<TJpegDeviceDest*>(cinfo->dest);
     const qint64 n = qint64(sizeof dest->Buffer - dest->Manager.free_in_buffer);
-    if (n > 0 && dest->Device->write(reinterpret_cast<const char*>(dest->Buffer), n) != n)
+    if (n > 0 && !DestWrite(*dest, n))
         ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
@@ -201,32 +216,13 @@ bool DecodeInto(const QByteArray& data, QImage& out)
     return complete;
 }
 
-// Nothing is assigned in here between setjmp and the compression calls except through libjpeg's
-// structures, so nothing the error path reads can be clobbered by the jump.
-bool CompressTo(const TKvBitmap& bitmap, const int quality, QIODevice& device, const int dpi)
+// Everything one picture's encoders share: the same size, quality, tables and density, whichever
+// rows they are given.
+void Configure(jpeg_compress_struct& cinfo, const TKvBitmap& bitmap, int rows, int quality, int dpi)
 {
     const bool wide = bitmap.PixelFormat() == pf32bit;
-    jpeg_compress_struct cinfo;
-    TJpegError error;
-    InitError(error);
-    cinfo.err = &error.Manager;
-    if (setjmp(error.Jump)) {
-        jpeg_destroy_compress(&cinfo);
-        return false;
-    }
-    jpeg_create_compress(&cinfo);
-    // The destination and its 64 KiB block live in libjpeg's pool, released with the codec even
-    // after an error jump.
-    auto* dest = static_cast<TJpegDeviceDest*>((*cinfo.mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, sizeof(TJpegDeviceDest)));
-    dest->Manager.init_destination = DestInit;
-    dest->Manager.empty_output_buffer = DestEmpty;
-    dest->Manager.term_destination = DestTerm;
-    dest->Device = &device;
-    cinfo.dest = &dest->Manager;
-
     cinfo.image_width = JDIMENSION(bitmap.Width());
-    cinfo.image_height = JDIMENSION(bitmap.Height());
+    cinfo.image_height = JDIMENSION(rows);
     cinfo.input_components = wide ? 4 : 3;
     cinfo.in_color_space = wide ? JCS_EXT_BGRX : JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
@@ -236,24 +232,358 @@ bool CompressTo(const TKvBitmap& bitmap, const int quality, QIODevice& device, c
         cinfo.X_density = UINT16(std::min(dpi, 65535));
         cinfo.Y_density = cinfo.X_density;
     }
-    jpeg_start_compress(&cinfo, TRUE);
-    // The rows go to libjpeg as they are: it reads B,G,R(,X) through the extended colour spaces and
-    // never writes to its input.
+}
+
+// Hands rows FirstRow.. of Bitmap to a started compressor until it has all image_height rows. The
+// rows go to libjpeg as they are: it reads B,G,R(,X) through the extended colour spaces and never
+// writes to its input.
+bool WriteRows(jpeg_compress_struct& cinfo, const TKvBitmap& bitmap, int firstRow)
+{
     constexpr int Batch = 16;
     JSAMPROW rows[Batch];
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int first = int(cinfo.next_scanline);
-        const int count = std::min(Batch, bitmap.Height() - first);
+    const int height = int(cinfo.image_height);
+    while (int(cinfo.next_scanline) < height) {
+        const int done = int(cinfo.next_scanline);
+        const int count = std::min(Batch, height - done);
         for (int i = 0; i < count; ++i)
-            rows[i] = const_cast<JSAMPROW>(bitmap.ScanLine(first + i));
+            rows[i] = const_cast<JSAMPROW>(bitmap.ScanLine(firstRow + done + i));
         if (jpeg_write_scanlines(&cinfo, rows, JDIMENSION(count)) == 0)
-            break; // only a suspending destination returns 0, and ours never suspends
+            break; // only a suspending destination returns 0, and ours never suspend
     }
-    const bool complete = cinfo.next_scanline == cinfo.image_height;
+    return int(cinfo.next_scanline) == height;
+}
+
+// Puts a destination into a created compressor. It lives in libjpeg's pool, released with the
+// codec even after an error jump.
+using TInstallDest = void (*)(jpeg_compress_struct& cinfo, void* target);
+
+void InstallDeviceDest(jpeg_compress_struct& cinfo, void* device)
+{
+    auto* dest = static_cast<TJpegDeviceDest*>((*cinfo.mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, sizeof(TJpegDeviceDest)));
+    dest->Manager.init_destination = DestInit;
+    dest->Manager.empty_output_buffer = DestEmpty;
+    dest->Manager.term_destination = DestTerm;
+    dest->Device = static_cast<QIODevice*>(device);
+    cinfo.dest = &dest->Manager;
+}
+
+// Compresses Rows rows of Bitmap from FirstRow on as a picture of their own. Each call has its own
+// codec and jump target, so it may run on any thread; the bitmap is only read. Nothing is assigned
+// in here between setjmp and the compression calls except through libjpeg's structures, so nothing
+// the error path reads can be clobbered by the jump.
+bool CompressRows(const TKvBitmap& bitmap, const int quality, const int dpi, const unsigned restartInterval,
+                  const int firstRow, const int rows, const TInstallDest install, void* const target)
+{
+    jpeg_compress_struct cinfo;
+    TJpegError error;
+    InitError(error);
+    cinfo.err = &error.Manager;
+    if (setjmp(error.Jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    install(cinfo, target);
+    Configure(cinfo, bitmap, rows, quality, dpi);
+    cinfo.restart_interval = restartInterval;
+    jpeg_start_compress(&cinfo, TRUE);
+    const bool complete = WriteRows(cinfo, bitmap, firstRow);
     if (complete)
         jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return complete;
+}
+
+bool CompressOnePass(const TKvBitmap& bitmap, const int quality, QIODevice& device, const int dpi,
+                     const unsigned restartInterval = 0)
+{
+    return CompressRows(bitmap, quality, dpi, restartInterval, 0, bitmap.Height(), InstallDeviceDest, &device);
+}
+
+// ---- Large pictures: strips compressed on several threads, joined at restart markers ----
+//
+// A restart marker ends an entropy-coded run: the encoder pads the last byte with 1-bits and starts
+// the DC predictors again from zero, exactly as it does at the end of a picture. A strip of whole
+// restart intervals compressed on its own is therefore, marker for marker, the stretch a single
+// encoder with that restart interval writes for those rows; the strips only need their restart
+// numbers counted on from their position and one header with the full height.
+
+// A DRI segment counts MCUs in 16 bits.
+constexpr qint64 MaxRestartInterval = 65535;
+// Each strip spans at least this many restart intervals.
+constexpr int MinIntervalsPerPiece = 2;
+
+// One strip: a complete JPEG of its own rows, in a buffer grown by realloc (so that running out of
+// memory is an error libjpeg reports, never an exception inside it).
+struct TJpegPiece {
+    int FirstInterval = 0;
+    int Intervals = 0;
+    int FirstRow = 0;
+    int Rows = 0;
+    unsigned char* Data = nullptr;
+    size_t Capacity = 0;
+    size_t Size = 0;
+    size_t FrameAt = 0; // the SOF segment
+    size_t ScanAt = 0; // the first byte after the SOS segment
+    bool Done = false;
+
+    TJpegPiece() = default;
+    TJpegPiece(const TJpegPiece&) = delete;
+    TJpegPiece& operator=(const TJpegPiece&) = delete;
+    ~TJpegPiece() { std::free(Data); }
+};
+
+struct TJpegMemoryDest {
+    jpeg_destination_mgr Manager;
+    TJpegPiece* Piece;
+};
+
+void MemoryInit(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<TJpegMemoryDest*>(cinfo->dest);
+    TJpegPiece& piece = *dest->Piece;
+    if (!piece.Data) {
+        piece.Data = static_cast<unsigned char*>(std::malloc(piece.Capacity));
+        if (!piece.Data)
+            ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    }
+    dest->Manager.next_output_byte = piece.Data;
+    dest->Manager.free_in_buffer = piece.Capacity;
+}
+
+boolean MemoryEmpty(j_compress_ptr cinfo)
+{
+    // Called with the whole buffer full.
+    auto* dest = reinterpret_cast<TJpegMemoryDest*>(cinfo->dest);
+    TJpegPiece& piece = *dest->Piece;
+    const size_t capacity = piece.Capacity * 2;
+    auto* grown = static_cast<unsigned char*>(std::realloc(piece.Data, capacity));
+    if (!grown)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    dest->Manager.next_output_byte = grown + piece.Capacity;
+    dest->Manager.free_in_buffer = capacity - piece.Capacity;
+    piece.Data = grown;
+    piece.Capacity = capacity;
+    return TRUE;
+}
+
+void MemoryTerm(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<TJpegMemoryDest*>(cinfo->dest);
+    dest->Piece->Size = dest->Piece->Capacity - dest->Manager.free_in_buffer;
+}
+
+void InstallMemoryDest(jpeg_compress_struct& cinfo, void* piece)
+{
+    auto* dest = static_cast<TJpegMemoryDest*>((*cinfo.mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, sizeof(TJpegMemoryDest)));
+    dest->Manager.init_destination = MemoryInit;
+    dest->Manager.empty_output_buffer = MemoryEmpty;
+    dest->Manager.term_destination = MemoryTerm;
+    dest->Piece = static_cast<TJpegPiece*>(piece);
+    cinfo.dest = &dest->Manager;
+}
+
+// Compresses the piece's rows with the given restart interval into its buffer.
+bool CompressPiece(const TKvBitmap& bitmap, const int quality, const int dpi, const unsigned restartInterval,
+                   TJpegPiece& piece)
+{
+    return CompressRows(bitmap, quality, dpi, restartInterval, piece.FirstRow, piece.Rows, InstallMemoryDest, &piece);
+}
+
+int Field16(const unsigned char* p)
+{
+    return p[0] << 8 | p[1];
+}
+
+// Finds the frame header and the start of the entropy-coded data in a piece, and checks that its
+// markers are the ones libjpeg writes for a baseline picture with this restart interval.
+bool FindScan(TJpegPiece& piece, unsigned restartInterval)
+{
+    const unsigned char* d = piece.Data;
+    const size_t size = piece.Size;
+    if (size < 4 || d[0] != 0xFF || d[1] != 0xD8 || d[size - 2] != 0xFF || d[size - 1] != 0xD9)
+        return false;
+    bool frame = false, restarts = false;
+    size_t at = 2;
+    while (at + 4 <= size && d[at] == 0xFF) {
+        const int marker = d[at + 1];
+        const size_t end = at + 2 + size_t(Field16(d + at + 2));
+        if (end > size)
+            return false;
+        if (marker == 0xC0 && end - at >= 9) {
+            piece.FrameAt = at;
+            frame = true;
+        } else if (marker == 0xDD && end - at == 6) {
+            restarts = unsigned(Field16(d + at + 4)) == restartInterval;
+        } else if (marker == 0xDA) {
+            piece.ScanAt = end;
+            return frame && restarts;
+        }
+        at = end;
+    }
+    return false;
+}
+
+// Renumbers the piece's restart markers by their place in the whole picture: the marker after
+// interval i is RST(i mod 8). Inside entropy-coded data 0xFF is followed by a stuffed 0x00 or by a
+// marker; anything else means the data is not what this code expects, and the piece is refused.
+bool NumberRestarts(TJpegPiece& piece)
+{
+    unsigned char* p = piece.Data + piece.ScanAt;
+    unsigned char* const end = piece.Data + piece.Size - 2; // before EOI
+    int interval = piece.FirstInterval;
+    while (p < end) {
+        p = static_cast<unsigned char*>(std::memchr(p, 0xFF, size_t(end - p)));
+        if (!p)
+            break;
+        if (p + 1 >= end)
+            return false;
+        if (p[1] >= 0xD0 && p[1] <= 0xD7)
+            p[1] = static_cast<unsigned char>(0xD0 + (interval++ & 7));
+        else if (p[1] != 0x00)
+            return false;
+        p += 2;
+    }
+    return interval == piece.FirstInterval + piece.Intervals - 1;
+}
+
+bool Put(QIODevice& device, const unsigned char* data, size_t size)
+{
+    return device.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
+}
+
+// Writes the first piece's header with the full height, then every piece's entropy-coded data with
+// the restart marker that separates it from the one before, then the end marker.
+bool Splice(const std::vector<TJpegPiece>& pieces, const int height, QIODevice& device)
+{
+    const TJpegPiece* first = nullptr;
+    for (const TJpegPiece& piece : pieces) {
+        if (piece.Rows == 0)
+            continue;
+        if (!piece.Done)
+            return false;
+        if (!first)
+            first = &piece;
+    }
+    if (!first)
+        return false;
+    std::vector<unsigned char> header(first->Data, first->Data + first->ScanAt);
+    header[first->FrameAt + 5] = static_cast<unsigned char>(height >> 8);
+    header[first->FrameAt + 6] = static_cast<unsigned char>(height & 0xFF);
+    if (!Put(device, header.data(), header.size()))
+        return false;
+    for (const TJpegPiece& piece : pieces) {
+        if (piece.Rows == 0)
+            continue;
+        if (&piece != first) {
+            const int number = (piece.FirstInterval - 1) & 7; // the marker after the previous interval
+            const unsigned char restart[2] = {0xFF, static_cast<unsigned char>(0xD0 + number)};
+            if (!Put(device, restart, 2))
+                return false;
+        }
+        if (!Put(device, piece.Data + piece.ScanAt, piece.Size - 2 - piece.ScanAt))
+            return false;
+    }
+    const unsigned char end[2] = {0xFF, 0xD9};
+    return Put(device, end, 2);
+}
+
+// The MCU size libjpeg chooses for this picture with our settings (16 x 16 with 4:2:0 sampling).
+bool McuSize(const TKvBitmap& bitmap, const int quality, const int dpi, int& width, int& height)
+{
+    jpeg_compress_struct cinfo;
+    TJpegError error;
+    InitError(error);
+    cinfo.err = &error.Manager;
+    if (setjmp(error.Jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    Configure(cinfo, bitmap, bitmap.Height(), quality, dpi);
+    int h = 1, v = 1;
+    // A single component is coded block by block, whatever its sampling factors.
+    if (cinfo.num_components > 1)
+        for (int i = 0; i < cinfo.num_components; ++i) {
+            h = std::max(h, cinfo.comp_info[i].h_samp_factor);
+            v = std::max(v, cinfo.comp_info[i].v_samp_factor);
+        }
+    width = DCTSIZE * h;
+    height = DCTSIZE * v;
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+enum class TPiecesResult { OnePass, Written, Failed };
+
+// Compresses the picture in strips of whole restart intervals, one strip per thread, and joins
+// them. Every restart interval is one MCU row: the finest split, and the picture's bytes do not
+// depend on how many threads made them. OnePass when the picture is too small to split, or when
+// this machine runs one thread (ParallelBands then hands all intervals to one call): the caller
+// writes one pass with OnePassRestarts as its restart interval (0 for none).
+TPiecesResult CompressInPieces(const TKvBitmap& bitmap, const int quality, QIODevice& device, const int dpi,
+                               unsigned& onePassRestarts)
+{
+    onePassRestarts = 0;
+    try {
+        int mcuWidth = 0, mcuHeight = 0;
+        if (!McuSize(bitmap, quality, dpi, mcuWidth, mcuHeight))
+            return TPiecesResult::Failed;
+        const int width = bitmap.Width(), height = bitmap.Height();
+        const qint64 mcusPerRow = (width + mcuWidth - 1) / mcuWidth;
+        if (mcusPerRow > MaxRestartInterval)
+            return TPiecesResult::OnePass; // not even one MCU row fits a restart interval
+        const unsigned restartInterval = unsigned(mcusPerRow);
+        const int intervalRows = mcuHeight;
+        const int intervals = (height + intervalRows - 1) / intervalRows;
+        const qint64 intervalPixels = qint64(width) * intervalRows;
+        const qint64 forPixels = (JpegParallelPiecePixels + intervalPixels - 1) / intervalPixels;
+        const int perPiece = int(std::max<qint64>(MinIntervalsPerPiece, forPixels));
+        // Indexed by the first interval of each piece; the other entries stay empty.
+        if (intervals < 2 * perPiece)
+            return TPiecesResult::OnePass; // too small to split, even with threads to spare
+        std::vector<TJpegPiece> pieces(static_cast<size_t>(intervals));
+        bool onePass = false;
+        ParallelBands(intervals, perPiece, [&](int from, int to) {
+            if (from == 0 && to == intervals) {
+                // One thread gains nothing from strips: one pass, but with the same markers, so
+                // that a picture's bytes never depend on the machine that wrote it.
+                onePass = true;
+                onePassRestarts = restartInterval;
+                return;
+            }
+            TJpegPiece& piece = pieces[size_t(from)];
+            piece.FirstInterval = from;
+            piece.Intervals = to - from;
+            piece.FirstRow = from * intervalRows;
+            piece.Rows = std::min(height, to * intervalRows) - piece.FirstRow;
+            // About a bit per pixel to start with; the buffer doubles when a picture needs more.
+            piece.Capacity = std::max<size_t>(64 * 1024, size_t(width) * size_t(piece.Rows) / 8);
+            piece.Done = CompressPiece(bitmap, quality, dpi, restartInterval, piece)
+                && FindScan(piece, restartInterval) && NumberRestarts(piece);
+        });
+        if (onePass)
+            return TPiecesResult::OnePass;
+        return Splice(pieces, height, device) ? TPiecesResult::Written : TPiecesResult::Failed;
+    } catch (const std::bad_alloc&) {
+        return TPiecesResult::Failed;
+    }
+}
+
+bool CompressTo(const TKvBitmap& bitmap, const int quality, QIODevice& device, const int dpi)
+{
+    // Small pictures (those kept in projects among them) never reach the split, so their bytes stay
+    // those of one plain pass. Two strips of whole MCU rows, each of at least this many pixels,
+    // can only come from a picture of at least this many pixels.
+    unsigned restartInterval = 0;
+    if (qint64(bitmap.Width()) * bitmap.Height() >= JpegParallelPiecePixels) {
+        const TPiecesResult result = CompressInPieces(bitmap, quality, device, dpi, restartInterval);
+        if (result != TPiecesResult::OnePass)
+            return result == TPiecesResult::Written;
+    }
+    return CompressOnePass(bitmap, quality, device, dpi, restartInterval);
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 // the caller, so corrupt or truncated data gives false instead of ending the program.
 //
 // Reading accepts greyscale, YCbCr, RGB and CMYK/YCCK pictures (CMYK is converted to RGB).
-// Writing compresses a 24- or 32-bit TKvBitmap straight from its rows, without a copy.
+// Writing compresses a 24- or 32-bit TKvBitmap straight from its rows, without a copy. Large
+// pictures carry a restart marker after every MCU row and are compressed in horizontal strips on
+// several threads, joined at the markers; the result is the file a single encoder with that
+// restart interval writes, on any number of threads. Smaller pictures are written in one plain pass.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -13,6 +16,9 @@ class TKvBitmap;
 
 constexpr int JpegMinQuality = 10;
 constexpr int JpegMaxQuality = 100;
+// A strip compressed on a thread of its own holds at least this many pixels and two MCU rows, so
+// a picture is split only from about twice this size on (about a megapixel).
+constexpr int JpegParallelPiecePixels = 1 << 19;
 
 // True when Data starts like a JPEG file.
 bool IsJpegData(const QByteArray& data);

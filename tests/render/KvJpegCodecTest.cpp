@@ -3,6 +3,7 @@
 // program.
 #include "KvPictureFixtures.h"
 #include "render/KvJpegCodec.h"
+#include "render/KvParallel.h"
 #include "render/KvPicture.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -296,6 +298,264 @@ TEST(KvJpegCodec, DamagedDataIsRefused)
         EXPECT_TRUE(picture.Empty());
         EXPECT_TRUE(picture.Data().isEmpty());
     }
+}
+
+// ---- Large pictures compressed in strips on several threads ----
+
+// The thread limit for one test, restored afterwards.
+class TThreadLimit {
+public:
+    explicit TThreadLimit(int threads) : FOld(ParallelThreadLimit) { ParallelThreadLimit = threads; }
+    ~TThreadLimit() { ParallelThreadLimit = FOld; }
+
+private:
+    int FOld;
+};
+
+// A page-like picture: a light gradient, dark strokes scattered like text, and bands of noise
+// (noise puts many 0xFF bytes, stuffed with 0x00, into the compressed data). The fourth byte of
+// 32-bit pictures is coverage and must not matter.
+TKvBitmap PagePicture(int w, int h, TKvPixelFormat format)
+{
+    TKvBitmap bitmap(w, h, format);
+    const int bpp = format == pf32bit ? 4 : 3;
+    quint32 seed = 2024;
+    for (int y = 0; y < h; ++y) {
+        uchar* row = bitmap.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            uchar* p = row + qsizetype(bpp) * x;
+            if (y % 64 < 6) {
+                p[0] = uchar(seed >> 24);
+                p[1] = uchar(seed >> 16);
+                p[2] = uchar(seed >> 8);
+            } else if (((x / 5) * 31 + (y / 9) * 17) % 13 == 0) {
+                p[0] = p[1] = p[2] = 24;
+            } else {
+                p[0] = uchar(190 + qint64(x) * 60 / w);
+                p[1] = uchar(235 - qint64(y) * 40 / h);
+                p[2] = 245;
+            }
+            if (bpp == 4)
+                p[3] = uchar(x * 13);
+        }
+    }
+    return bitmap;
+}
+
+// What libjpeg itself writes for the whole picture in one pass with our settings and the given
+// restart interval (0 = none).
+QByteArray ReferenceJpeg(const TKvBitmap& bitmap, int quality, int dpi, unsigned restartInterval)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    const bool wide = bitmap.PixelFormat() == pf32bit;
+    cinfo.image_width = JDIMENSION(bitmap.Width());
+    cinfo.image_height = JDIMENSION(bitmap.Height());
+    cinfo.input_components = wide ? 4 : 3;
+    cinfo.in_color_space = wide ? JCS_EXT_BGRX : JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    if (dpi > 0) {
+        cinfo.density_unit = 1;
+        cinfo.X_density = cinfo.Y_density = UINT16(dpi);
+    }
+    cinfo.restart_interval = restartInterval;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(bitmap.ScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return out;
+}
+
+QByteArray EncodeWithThreads(const TKvBitmap& bitmap, int quality, int threads, int dpi = 0)
+{
+    const TThreadLimit limit(threads);
+    QByteArray bytes;
+    EXPECT_TRUE(JpegEncode(bitmap, quality, bytes, dpi));
+    return bytes;
+}
+
+// The marker segments before the scan: the restart interval of the DRI segment (0 without one) and
+// where the entropy-coded data starts.
+struct TJpegLayout {
+    int RestartInterval = 0;
+    int ScanAt = -1;
+};
+
+TJpegLayout Layout(const QByteArray& bytes)
+{
+    TJpegLayout layout;
+    auto field = [&](int at) { return uchar(bytes[at]) << 8 | uchar(bytes[at + 1]); };
+    int at = 2;
+    while (at + 4 <= bytes.size() && uchar(bytes[at]) == 0xFF) {
+        const int marker = uchar(bytes[at + 1]);
+        const int end = at + 2 + field(at + 2);
+        if (marker == 0xDD)
+            layout.RestartInterval = field(at + 4);
+        if (marker == 0xDA) {
+            layout.ScanAt = end;
+            break;
+        }
+        at = end;
+    }
+    return layout;
+}
+
+// The numbers of the restart markers in the scan, in order.
+std::vector<int> RestartNumbers(const QByteArray& bytes)
+{
+    std::vector<int> numbers;
+    for (qsizetype i = Layout(bytes).ScanAt; i >= 0 && i + 1 < bytes.size(); ++i)
+        if (uchar(bytes[i]) == 0xFF) {
+            const int next = uchar(bytes[i + 1]);
+            if (next >= 0xD0 && next <= 0xD7)
+                numbers.push_back(next - 0xD0);
+            ++i;
+        }
+    return numbers;
+}
+
+QImage Decoded(const QByteArray& bytes)
+{
+    QImage image;
+    EXPECT_TRUE(JpegDecode(bytes, image));
+    return image;
+}
+
+TEST(KvJpegCodec, SplitPicturesAreWhatOneEncoderWithRestartsWrites)
+{
+    struct TCase {
+        const char* Name;
+        int Width;
+        int Height;
+        TKvPixelFormat Format;
+        int Quality;
+        int Dpi;
+    };
+    // 1000 and 70 rows are not multiples of the 16-row MCU: the last strip is short. The widest
+    // picture has 2048 MCUs in a row, one restart interval, with just enough rows for two strips.
+    const TCase cases[] = {
+        {"24-bit, many intervals per strip", 1200, 1000, pf24bit, 90, 300},
+        {"32-bit", 1200, 1000, pf32bit, 75, 0},
+        {"widest", 32767, 70, pf24bit, 85, 96},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TKvBitmap bitmap = PagePicture(c.Width, c.Height, c.Format);
+        const int mcusPerRow = (c.Width + 15) / 16;
+        const int intervals = (c.Height + 15) / 16;
+        // One thread writes the same file in one pass.
+        const QByteArray single = EncodeWithThreads(bitmap, c.Quality, 1, c.Dpi);
+        EXPECT_EQ(Layout(single).RestartInterval, mcusPerRow);
+        EXPECT_TRUE(single == ReferenceJpeg(bitmap, c.Quality, c.Dpi, unsigned(mcusPerRow)));
+        for (int threads : {2, 3}) {
+            SCOPED_TRACE(threads);
+            const QByteArray split = EncodeWithThreads(bitmap, c.Quality, threads, c.Dpi);
+            // One MCU row per restart interval, numbered 0..7 over and over across the strips.
+            ASSERT_EQ(Layout(split).RestartInterval, mcusPerRow);
+            const std::vector<int> numbers = RestartNumbers(split);
+            ASSERT_EQ(int(numbers.size()), intervals - 1);
+            for (int i = 0; i < int(numbers.size()); ++i)
+                ASSERT_EQ(numbers[size_t(i)], i % 8) << "marker " << i;
+            EXPECT_TRUE(split == ReferenceJpeg(bitmap, c.Quality, c.Dpi, unsigned(mcusPerRow)));
+            // The markers change no pixel: the same picture as a plain pass without them.
+            EXPECT_EQ(Decoded(split), Decoded(ReferenceJpeg(bitmap, c.Quality, c.Dpi, 0)));
+            ASSERT_TRUE(split.mid(6, 5) == QByteArray("JFIF", 5));
+            EXPECT_EQ(uchar(split[13]), c.Dpi > 0 ? 1 : 0);
+            EXPECT_EQ(uchar(split[14]) << 8 | uchar(split[15]), c.Dpi > 0 ? c.Dpi : 1);
+        }
+    }
+}
+
+TEST(KvJpegCodec, OnlyPicturesLargeEnoughAreSplit)
+{
+    // Each strip needs two intervals and JpegParallelPiecePixels pixels, so a 1024-pixel-wide
+    // picture splits from the first row of its 64th MCU row on.
+    const int w = 1024;
+    const int perStrip = std::max(2, (JpegParallelPiecePixels + 16 * w - 1) / (16 * w));
+    const int rows = (2 * perStrip - 1) * 16 + 1;
+    const TKvBitmap enough = PagePicture(w, rows, pf24bit);
+    const QByteArray split = EncodeWithThreads(enough, 80, 2);
+    EXPECT_EQ(Layout(split).RestartInterval, w / 16);
+    EXPECT_TRUE(split == ReferenceJpeg(enough, 80, 0, unsigned(w / 16)));
+    // On one thread the same picture comes out in one pass, with the same markers: a file does not
+    // depend on the machine that wrote it.
+    EXPECT_TRUE(EncodeWithThreads(enough, 80, 1) == split);
+
+    // One row fewer or a small picture: one plain pass, the same bytes as ever.
+    const std::vector<std::pair<const char*, TKvBitmap>> unsplit = {
+        {"one row short", PagePicture(w, rows - 1, pf24bit)},
+        {"small", PagePicture(400, 300, pf32bit)},
+    };
+    for (const auto& [name, bitmap] : unsplit) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = EncodeWithThreads(bitmap, 80, 0);
+        EXPECT_EQ(Layout(bytes).RestartInterval, 0);
+        EXPECT_TRUE(bytes == EncodeWithThreads(bitmap, 80, 1));
+        EXPECT_TRUE(bytes == ReferenceJpeg(bitmap, 80, 0, 0));
+    }
+}
+
+// A device that takes Limit bytes and then throws, like a buffer that cannot grow.
+class TThrowingDevice : public QIODevice {
+public:
+    explicit TThrowingDevice(qint64 limit) : FLimit(limit) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        if (FWritten + size > FLimit)
+            throw std::bad_alloc();
+        FWritten += size;
+        return size;
+    }
+
+private:
+    qint64 FLimit;
+    qint64 FWritten = 0;
+};
+
+TEST(KvJpegCodec, SplitWriteErrorsFailTheWholeWrite)
+{
+    const TThreadLimit limit(2);
+    const TKvBitmap bitmap = PagePicture(1500, 1200, pf24bit);
+    QByteArray expected;
+    ASSERT_TRUE(JpegEncode(bitmap, 95, expected));
+    ASSERT_GT(Layout(expected).RestartInterval, 0);
+    const qint64 size = expected.size();
+    // In the header, in the first strip, at the marker between the strips, at the end marker.
+    for (qint64 cut : {qint64(0), qint64(100), size / 3, size / 2, size - 1}) {
+        SCOPED_TRACE(cut);
+        TFailingDevice failing(cut);
+        EXPECT_FALSE(JpegWrite(bitmap, 95, failing));
+        TThrowingDevice throwing(cut);
+        EXPECT_FALSE(JpegWrite(bitmap, 95, throwing));
+    }
+    // The single pass too: the exception must not pass through libjpeg.
+    const TKvBitmap small = PagePicture(300, 300, pf24bit);
+    TThrowingDevice throwing(1000);
+    EXPECT_FALSE(JpegWrite(small, 95, throwing));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(JpegSaveToFile(bitmap, 95, dir.filePath(QStringLiteral("missing/page.jpg"))));
+    const QString path = dir.filePath(QStringLiteral("page.jpg"));
+    ASSERT_TRUE(JpegSaveToFile(bitmap, 95, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == expected);
 }
 
 } // namespace
