@@ -5,6 +5,7 @@
 //   ratio  = subject time / reference time over all iterations,
 //   limit  = the ratio we aim to stay under,
 // with the subject's own time as the row's time.
+#include "BenchLibjpeg.h"
 #include "document/KvClasses.h"
 #include "document/KvXDesignBase.h"
 #include "render/KvJpegCodec.h"
@@ -201,14 +202,12 @@ void BM_ProjectSave(benchmark::State& state)
 }
 BENCHMARK(BM_ProjectSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The reference of the exports: libjpeg compressing the exported page alone.
+// The reference of the exports: libjpeg compressing the exported page alone, in one pass on one
+// thread (our own encoder spreads large pictures over the cores, so it cannot be the yardstick).
 double CompressAlone(const TProjectFixture& f)
 {
-    QByteArray jpeg;
-    const auto t0 = Clock::now();
-    const bool ok = JpegEncode(f.Rendered, kExportQuality, jpeg);
-    const auto t1 = Clock::now();
-    return ok ? Seconds(t0, t1) : -1.0;
+    unsigned long size = 0;
+    return LibjpegAloneSeconds(f.Rendered, kExportQuality, size);
 }
 
 // The export's own work: the page rendered at 300 DPI and compressed.

@@ -7,6 +7,7 @@
 // compressing the same pixels alone in the same loop; it reports
 //   ratio = render and encode time / libjpeg time over all iterations, and limit = 2;
 // cpu_ratio is the same in this thread's CPU time, steadier on a busy machine.
+#include "BenchLibjpeg.h"
 #include "calendar/KvXCalendar.h"
 #include "document/KvXDesignBase.h"
 #include "render/KvJpegCodec.h"
@@ -17,10 +18,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -125,46 +124,6 @@ BENCHMARK(BM_YearPlannerProcess)
 
 // ---- render and encode in process, against libjpeg alone ----
 
-struct TJpegError {
-    jpeg_error_mgr Manager;
-    std::jmp_buf Jump;
-};
-
-// libjpeg compressing 24-bit rows (B, G, R) into memory, with nothing of ours in between.
-double LibjpegAlone(const TKvBitmap& page, unsigned long& size)
-{
-    jpeg_compress_struct cinfo;
-    TJpegError error;
-    cinfo.err = jpeg_std_error(&error.Manager);
-    error.Manager.error_exit = [](j_common_ptr info) { std::longjmp(reinterpret_cast<TJpegError*>(info->err)->Jump, 1); };
-    unsigned char* buffer = nullptr;
-    size = 0;
-    if (setjmp(error.Jump)) {
-        jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
-        return -1.0;
-    }
-    const auto t0 = Clock::now();
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(page.Width());
-    cinfo.image_height = JDIMENSION(page.Height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, kQuality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(page.ScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    const auto t1 = Clock::now();
-    std::free(buffer);
-    return Seconds(t0, t1);
-}
-
 void BM_YearPlannerRenderEncode(benchmark::State& state)
 {
     SetThisDate(QDate::fromString(QString::fromLatin1(kDate), Qt::ISODate));
@@ -191,7 +150,7 @@ void BM_YearPlannerRenderEncode(benchmark::State& state)
         const auto t1 = Clock::now();
         const double c1 = ThreadCpuSeconds();
         unsigned long referenceBytes = 0;
-        const double reference = ok ? LibjpegAlone(picture, referenceBytes) : -1.0;
+        const double reference = ok ? LibjpegAloneSeconds(picture, kQuality, referenceBytes) : -1.0;
         subjectCpu += c1 - c0;
         referenceCpu += ThreadCpuSeconds() - c1;
         if (!ok || reference < 0) {
