@@ -32,8 +32,8 @@ int RoundEven(double v)
 constexpr int MaxPixelSize = 16384;
 
 // Fonts whose metrics must agree with their drawing everywhere: the same family, pixel size and
-// hinting for measuring and for painting. Vertical hinting keeps design advances, so the aliased
-// glyphs of masked text sit exactly where the antialiased measurement put them.
+// hinting for measuring and for painting. Antialiased text keeps design advances through vertical
+// hinting only; bi-level text is fully hinted and measured with its own font.
 QFont BaseFont(const TKvFont& f, bool aliased)
 {
     QFont font(f.Name);

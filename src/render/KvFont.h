@@ -33,8 +33,10 @@ struct TKvFont {
     // A QFont whose metrics give Height pixels, multiplied by Scale (a picture at another
     // resolution than the screen passes its resolution / ScreenPixelsPerInch).
     QFont ToQFont(double scale = 1.0) const;
-    // The bi-level, fully hinted variant masked text is measured and drawn with. Its cell metrics
-    // are those of ToQFont; it has its own font engines, so the size search probes with it.
+    // The bi-level variant masked text is measured and drawn with, as aliased text always was:
+    // fully hinted, so small sizes stay evenly spaced and crisp. Full hinting rounds advances
+    // differently from ToQFont, so measuring must use this font too; the pixel size and cell are
+    // those of ToQFont. It has font engines of its own, so its size search probes with it.
     QFont ToAliasedQFont(double scale = 1.0) const;
 
     friend bool operator==(const TKvFont&, const TKvFont&) = default;

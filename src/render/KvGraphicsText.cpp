@@ -146,13 +146,6 @@ TRect TextTouchRect(const TRect& cell, int cellHeight)
                  cell.Bottom + cellHeight);
 }
 
-// Masked text is bi-level, as aliased text always was. Full hinting rounds advances differently
-// from the antialiased font, so masked text is measured with this font too.
-QFont AliasedFont(const TKvFont& f)
-{
-    return f.ToAliasedQFont();
-}
-
 // QPainter treats the fourth byte of our 32-bit pixels as alpha and blends it with the glyph
 // coverage, so an opaque pixel stored with 0 there would come out of antialiased text with a
 // partial coverage byte. Stored as 255 (also opaque) while the text is drawn, it stays 255, and
@@ -225,7 +218,7 @@ const TTextMask& CachedTextMask(const QFont& font, const QString& text)
 TPoint TKvBitmap::TextExtent(const QString& text) const
 {
     // Measured with the font OutText draws with in this picture's text mode.
-    const QFontMetrics fm(FDirectText ? Font.ToQFont() : AliasedFont(Font));
+    const QFontMetrics fm(FDirectText ? Font.ToQFont() : Font.ToAliasedQFont());
     return TPoint{fm.horizontalAdvance(text), fm.height()};
 }
 
@@ -251,7 +244,7 @@ void TKvBitmap::OutText(int x, int y, const QString& text)
 
     // Masked: aliased glyphs drawn into a mask, then the font colour copied through it, so that no
     // pixel of the ground is blended with the text.
-    const TTextMask& cached = CachedTextMask(AliasedFont(Font), text);
+    const TTextMask& cached = CachedTextMask(Font.ToAliasedQFont(), text);
     const QImage& mask = cached.Mask;
     if (mask.isNull())
         return;

@@ -81,6 +81,24 @@ TEST(KvFont, HeightsAreMonotonicAtEveryScale)
     }
 }
 
+TEST(KvFont, AliasedVariantHasTheSameSizesAndCells)
+{
+    // Masked text measures and draws with the bi-level variant, antialiased text with the plain
+    // font; both must come out of one item at the same size, so the variant's cell search must
+    // land on the same pixel sizes.
+    for (const char* name : {"Arial", "Times New Roman", "Courier New"})
+        for (const TFontStyles style : {TFontStyles{}, TFontStyles{fsBold, fsItalic}})
+            for (const double scale : {1.0, 3.125})
+                for (int h = 5; h <= 90; h += 3) {
+                    TKvFont f = Arial(h, style);
+                    f.Name = QString::fromLatin1(name);
+                    const QFont smooth = f.ToQFont(scale), aliased = f.ToAliasedQFont(scale);
+                    ASSERT_EQ(aliased.pixelSize(), smooth.pixelSize()) << name << " " << h << " x " << scale;
+                    EXPECT_EQ(CellHeight(aliased), CellHeight(smooth)) << name << " " << h << " x " << scale;
+                    EXPECT_EQ(aliased.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+                }
+}
+
 TEST(KvFont, ScaleRoundsToNearestEven)
 {
     struct Case {
