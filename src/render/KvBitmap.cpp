@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -14,6 +15,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -85,19 +87,34 @@ void ReleaseMapping(void* info)
 }
 
 // A fresh mapping, populated in one call where the system can (older systems refuse it and the
-// pages fault in as they are written).
+// pages fault in as they are written). It starts on a huge-page boundary and asks for huge pages:
+// the system then provides and clears the memory in 2 MiB pieces, several times faster than page
+// by page (systems without them just take small pages).
 TMapping* NewMapping(size_t size)
 {
-    void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED)
+    constexpr size_t HugePage = size_t(2) << 20;
+    static const size_t pageSize = size_t(std::max(4096L, sysconf(_SC_PAGESIZE)));
+    const size_t mapped = (size + pageSize - 1) / pageSize * pageSize;
+    const size_t reserved = mapped + HugePage;
+    void* raw = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
         return nullptr;
+    // The slack before and after the aligned range goes back at once.
+    const auto base = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t start = (base + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+    if (start > base)
+        munmap(raw, start - base);
+    if (base + reserved > start + mapped)
+        munmap(reinterpret_cast<void*>(start + mapped), base + reserved - (start + mapped));
+    void* address = reinterpret_cast<void*>(start);
+    madvise(address, mapped, MADV_HUGEPAGE);
 #if !defined(MADV_POPULATE_WRITE)
 #define MADV_POPULATE_WRITE 23
 #endif
-    madvise(address, size, MADV_POPULATE_WRITE);
-    auto* mapping = new (std::nothrow) TMapping{address, size};
+    madvise(address, mapped, MADV_POPULATE_WRITE);
+    auto* mapping = new (std::nothrow) TMapping{address, mapped};
     if (!mapping)
-        munmap(address, size);
+        munmap(address, mapped);
     return mapping;
 }
 #endif
