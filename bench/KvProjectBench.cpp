@@ -7,10 +7,10 @@
 // with the subject's own time as the row's time.
 #include "BenchLibjpeg.h"
 #include "document/KvClasses.h"
-#include "document/KvXDesignBase.h"
+#include "page/KvXDesignBase.h"
 #include "render/KvJpegCodec.h"
 #include "render/KvPicture.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXPageComposer.h"
 
 #include <QBuffer>
 #include <benchmark/benchmark.h>

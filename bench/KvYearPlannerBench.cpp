@@ -9,9 +9,9 @@
 // cpu_ratio is the same in this thread's CPU time, steadier on a busy machine.
 #include "BenchLibjpeg.h"
 #include "calendar/KvXCalendar.h"
-#include "document/KvXDesignBase.h"
+#include "page/KvXDesignBase.h"
 #include "render/KvJpegCodec.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXPageComposer.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

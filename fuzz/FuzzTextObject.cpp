@@ -1,8 +1,8 @@
 // The project reader: plain or compressed text object files, then the page built from them.
 #include "FuzzMain.h"
 #include "document/KvMeasures.h"
-#include "document/KvXDesignBase.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXDesignBase.h"
+#include "page/KvXPageComposer.h"
 
 #include <QBuffer>
 

@@ -5,10 +5,10 @@
 // shadowed, embossed, aligned and half-transparent texts. Its pictures are drawn here, so the
 // project carries everything it shows. Export it with
 //   ./run.sh --export gallery.png data/samples/gallery.vqp
-#include "document/KvXDesignBase.h"
+#include "page/KvXDesignBase.h"
 #include "document/KvXShapeItem.h"
 #include "document/KvXTextItem.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXPageComposer.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

@@ -7,10 +7,10 @@
 #include "calendar/KvXMonthItem.h"
 #include "calendar/KvXMonthTextItem.h"
 #include "calendar/KvXSchoolItem.h"
-#include "document/KvXDesignBase.h"
+#include "page/KvXDesignBase.h"
 #include "document/KvXShapeItem.h"
 #include "document/KvXTextItem.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXPageComposer.h"
 
 #include <QDir>
 #include <QGuiApplication>

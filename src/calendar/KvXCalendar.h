@@ -3,29 +3,12 @@
 // form, the start-up date against which relative months, years and weeks resolve (today's marks
 // use the live date instead), and the decoding of the Month, Year and Week values that calendar
 // items store.
-#include "KvXCalendarSettings.h"
 #include "document/KvPersistent.h"
+#include "document/KvXCalendarSettings.h"
 
 #include <QDate>
 
-class QLocale;
-
 // ---- Calendar names ----
-
-// The calendar weekday (1 = Sunday .. 7 = Saturday) of a Qt weekday (1 = Monday .. 7 = Sunday).
-// Anything out of range gives Sunday, so a month grid always finds a first column.
-int CalendarWeekdayOf(int qtDayOfWeek);
-
-// A single-letter day name: the locale's narrow name when it holds a letter (some locales give
-// digits), else the first character of the short name (empty when that is empty).
-QString SingleLetterDayName(const QString& narrow, const QString& shortName);
-
-// Fills Settings from the user's locale (QLocale::system()): month names long and short, day
-// names long, short and single letter, the first day of the week, and the carried-only format
-// block from what the locale offers.
-void GetLocaleCalendarSettings(TKvXFormatSettings& settings);
-// The same from a given locale.
-void GetLocaleCalendarSettings(TKvXFormatSettings& settings, const QLocale& locale);
 
 // Holds one TKvXFormatSettings so that the text object format can store it: every field is a
 // published property (arrays as Name1 .. NameN); none has a default, so all are always written.

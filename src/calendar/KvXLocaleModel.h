@@ -3,7 +3,7 @@
 // seven day rows (Monday first), the first-day list, the columns and tabs its options leave, the
 // captions through the word list, Restore Defaults, and OK building a fresh record. A dialog
 // window binds its edits to the row fields and calls Load, RestoreDefaults and Accept.
-#include "KvXCalendarSettings.h"
+#include "document/KvXCalendarSettings.h"
 #include "render/KvTypes.h"
 
 #include <QString>

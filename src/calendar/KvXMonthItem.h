@@ -3,7 +3,7 @@
 // calendar needs: the day font, the weekday, holiday and today colours, relief contrast, text
 // shadow, grid width and name lengths, and a run-time copy of the calendar names. TKvDMonthItem
 // shows one month as a grid of weeks or as a single row or column of days.
-#include "KvXCalendarSettings.h"
+#include "document/KvXCalendarSettings.h"
 #include "document/KvXBorderItem.h"
 
 struct TKvWeekendBacks;

@@ -2,7 +2,7 @@
 // TKvDMonthTextItem: a text item whose text is generated, the long name of a month and its year
 // (a heading above a month grid). Month and Year use the month items' encoding, so a heading and
 // a grid that follow the same relative month stay in step.
-#include "KvXCalendarSettings.h"
+#include "document/KvXCalendarSettings.h"
 #include "document/KvXTextItem.h"
 
 // Kind-specific indices of the month text item.

@@ -1,6 +1,6 @@
 #include "KvXSkinBaseW1.h"
 
-#include "content/KvProgramFolder.h"
+#include "document/KvProgramFolder.h"
 
 const char* const HolidayDocType = "Velmora Holidays";
 

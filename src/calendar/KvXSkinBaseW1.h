@@ -3,7 +3,7 @@
 // file that holds them, and TWHolidayBase, which fixes the document type "Velmora Holidays" and
 // answers the month items' question which days of a month are holidays. One database lives for
 // the whole run, loaded from "wholiday.dat" in the writable folder and saved there compressed.
-#include "KvXHolidaySource.h"
+#include "document/KvXHolidaySource.h"
 #include "KvXSkinBase.h"
 
 // Recurrence of a record. Only schOnce and schYearly mean anything; a record with another value

@@ -1,12 +1,12 @@
 #include "KvXImageSets.h"
 
-#include "KvProgramFolder.h"
+#include "document/KvProgramFolder.h"
 #include "KvRegistry.h"
 #include "KvResTables.h"
 #include "KvXLang.h"
 #include "KvXImgListBytes.h"
 #include "KvXSkinSponsor.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXPageComposer.h"
 
 #include <QBuffer>
 #include <QDir>

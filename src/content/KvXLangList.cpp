@@ -1,6 +1,6 @@
 #include "KvXLangList.h"
 
-#include "KvProgramFolder.h"
+#include "document/KvProgramFolder.h"
 
 TKvXLanguageListModel::TKvXLanguageListModel(QObject* parent)
     : QAbstractListModel(parent)

@@ -1,8 +1,8 @@
 #include "KvXTemplates.h"
 
-#include "KvProgramFolder.h"
-#include "document/KvXDesignBase.h"
-#include "render/KvXPageComposer.h"
+#include "document/KvProgramFolder.h"
+#include "page/KvXDesignBase.h"
+#include "page/KvXPageComposer.h"
 
 #include <QDir>
 #include <QFileInfo>

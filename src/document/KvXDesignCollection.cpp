@@ -1,7 +1,7 @@
 #include "KvXDesignCollection.h"
 
 #include "KvXBorderItem.h"
-#include "calendar/KvXCalendar.h"
+#include "KvXCalendarSettings.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // switch and the layout pass. The stored document's typed collections are the same class with a
 // fixed item class.
 #include "KvXDesignItem.h"
-#include "calendar/KvXCalendarSettings.h"
-#include "calendar/KvXHolidaySource.h"
+#include "KvXCalendarSettings.h"
+#include "KvXHolidaySource.h"
 
 #include <QList>
 #include <functional>

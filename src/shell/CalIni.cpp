@@ -1,7 +1,7 @@
 #include "CalIni.h"
 
 #include "calendar/KvXSkinBaseW1.h"
-#include "content/KvProgramFolder.h"
+#include "document/KvProgramFolder.h"
 #include "document/KvXDesignCollection.h"
 
 namespace {

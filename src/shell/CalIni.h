@@ -5,7 +5,7 @@
 // the window does.
 #include "calendar/KvXCalendar.h"
 #include "document/KvClasses.h"
-#include "document/KvXDesignBase.h"
+#include "page/KvXDesignBase.h"
 
 #include <QStringList>
 

@@ -3,10 +3,10 @@
 #include "CalIni.h"
 #include "calendar/KvXCalendar.h"
 #include "calendar/KvXSkinBaseW1.h"
-#include "document/KvXDesignBase.h"
+#include "page/KvXDesignBase.h"
 #include "render/KvBmpCodec.h"
 #include "render/KvJpegCodec.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXPageComposer.h"
 
 #include <QBuffer>
 #include <QFile>

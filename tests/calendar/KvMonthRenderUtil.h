@@ -2,8 +2,8 @@
 // Rendering calendar items on a small page for pixel checks: a 100 mm square page rendered at
 // 254 DPI, so that one pixel is 0.1 mm (10 document units) and item geometry stays readable.
 #include "calendar/KvXCalendar.h"
-#include "calendar/KvXHolidaySource.h"
-#include "render/KvXPageComposer.h"
+#include "document/KvXHolidaySource.h"
+#include "page/KvXPageComposer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "content/KvXImageSets.h"
 #include "content/KvXSkinSponsor.h"
 #include "render/KvPicture.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXPageComposer.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "KvImageSetFixtures.h"
 #include "content/KvXTemplates.h"
-#include "document/KvXDesignBase.h"
+#include "page/KvXDesignBase.h"
 #include "render/KvPicture.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXPageComposer.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // does (24-bit, picture caching off), and helpers to read and search the rendered pixels.
 #include "document/KvXBorderItem.h"
 #include "render/KvPicture.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXPageComposer.h"
 
 #include <cstdlib>
 #include <functional>

@@ -3,12 +3,12 @@
 // decoding of pictures read from projects.
 #include "KvPictureFixtures.h"
 #include "KvPixelTestUtil.h"
-#include "document/KvXDesignBase.h"
+#include "page/KvXDesignBase.h"
 #include "render/KvBmpCodec.h"
 #include "render/KvGifCodec.h"
 #include "render/KvJpegCodec.h"
 #include "render/KvPicture.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXPageComposer.h"
 
 #include <QBuffer>
 #include <QFile>

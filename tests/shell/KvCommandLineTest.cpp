@@ -2,7 +2,7 @@
 #include "shell/KvHeadless.h"
 
 #include "document/KvXBorderItem.h"
-#include "document/KvXDesignBase.h"
+#include "page/KvXDesignBase.h"
 #include "render/KvPicture.h"
 
 #include <QFile>

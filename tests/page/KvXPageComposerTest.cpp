@@ -1,7 +1,7 @@
 #include "document/KvMeasures.h"
 #include "document/KvXBorderItem.h"
 #include "render/KvPicture.h"
-#include "render/KvXPageComposer.h"
+#include "page/KvXPageComposer.h"
 
 #include <gtest/gtest.h>
 

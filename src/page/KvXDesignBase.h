@@ -2,10 +2,10 @@
 // The stored form of a page: page set-up, grid and guide settings, the background and one typed
 // collection per item kind, as project and template files hold it; its conversion to and from
 // the working collection; the paper table; and the last-used look of each item kind.
-#include "KvClasses.h"
-#include "KvMeasures.h"
-#include "KvXBorderItem.h"
-#include "KvXDesignCollection.h"
+#include "document/KvClasses.h"
+#include "document/KvMeasures.h"
+#include "document/KvXBorderItem.h"
+#include "document/KvXDesignCollection.h"
 
 #include <array>
 #include <memory>

@@ -1,8 +1,9 @@
 #pragma once
 // TKvXFormatSettings: the names every calendar on a page is drawn with (long and short month
 // names, long, short and single-letter day names) and the first day of the week, together with the
-// locale format block that travels with them. A plain record copied by value. Day names are
-// indexed by calendar weekday, 1 = Sunday .. 7 = Saturday; month names by month, 1 = January.
+// locale format block that travels with them, and how the user's locale fills them. A plain
+// record copied by value. Day names are indexed by calendar weekday, 1 = Sunday .. 7 = Saturday;
+// month names by month, 1 = January.
 #include <QChar>
 #include <QString>
 #include <array>
@@ -69,3 +70,20 @@ struct TKvXFormatSettings {
 
     friend bool operator==(const TKvXFormatSettings&, const TKvXFormatSettings&) = default;
 };
+
+class QLocale;
+
+// The calendar weekday (1 = Sunday .. 7 = Saturday) of a Qt weekday (1 = Monday .. 7 = Sunday).
+// Anything out of range gives Sunday, so a month grid always finds a first column.
+int CalendarWeekdayOf(int qtDayOfWeek);
+
+// A single-letter day name: the locale's narrow name when it holds a letter (some locales give
+// digits), else the first character of the short name (empty when that is empty).
+QString SingleLetterDayName(const QString& narrow, const QString& shortName);
+
+// Fills Settings from the user's locale (QLocale::system()): month names long and short, day
+// names long, short and single letter, the first day of the week, and the carried-only format
+// block from what the locale offers.
+void GetLocaleCalendarSettings(TKvXFormatSettings& settings);
+// The same from a given locale.
+void GetLocaleCalendarSettings(TKvXFormatSettings& settings, const QLocale& locale);

@@ -1,8 +1,8 @@
 // The last-used look of each item kind, from which new items start.
 #include "KvXDesignBase.h"
 
-#include "KvXShapeItem.h"
-#include "KvXTextItem.h"
+#include "document/KvXShapeItem.h"
+#include "document/KvXTextItem.h"
 #include "calendar/KvXMonthItem.h"
 #include "calendar/KvXMonthTextItem.h"
 #include "calendar/KvXSchoolItem.h"

@@ -1,8 +1,8 @@
 #include "KvXDesignBase.h"
 
-#include "KvFieldProps.h"
-#include "KvXShapeItem.h"
-#include "KvXTextItem.h"
+#include "document/KvFieldProps.h"
+#include "document/KvXShapeItem.h"
+#include "document/KvXTextItem.h"
 #include "calendar/KvXMonthItem.h"
 #include "calendar/KvXMonthTextItem.h"
 #include "calendar/KvXSchoolItem.h"

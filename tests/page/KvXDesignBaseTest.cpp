@@ -2,7 +2,7 @@
 #include "calendar/KvXMonthItem.h"
 #include "calendar/KvXMonthTextItem.h"
 #include "calendar/KvXSchoolItem.h"
-#include "document/KvXDesignBase.h"
+#include "page/KvXDesignBase.h"
 #include "document/KvXShapeItem.h"
 #include "document/KvXTextItem.h"
 
