@@ -7,7 +7,101 @@
 
 #include <QPen>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <new>
+
+namespace {
+
+int RoundHalfEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+// Snapping of one axis: grid lines first, then guides tested against the value itself.
+int Snap(int v, const QVector<int>& grid, int step, bool toGrid, const QVector<int>& guides, bool toGuides)
+{
+    int r = v;
+    if (toGrid && !grid.isEmpty()) {
+        if (v <= grid.first()) {
+            r = grid.first() - v >= step ? v : grid.first();
+        } else if (v >= grid.last()) {
+            r = v - grid.last() < step ? grid.last() : v;
+        } else {
+            for (int i = 0; i + 1 < grid.size(); ++i) {
+                if (grid[i] <= v && v <= grid[i + 1]) {
+                    // Half a step decides even next to a margin line; an exact half goes up.
+                    r = 2 * qint64(v - grid[i]) >= step ? grid[i + 1] : grid[i];
+                    break;
+                }
+            }
+        }
+    }
+    if (toGuides) {
+        for (int g : guides)
+            if (std::abs(qint64(v) - g) < GuideTolerance)
+                return g;
+    }
+    return r;
+}
+
+} // namespace
+
+void ZoomPictureSize(TKvZoomType zoom, int zoomSize, int pageWidth, int pageHeight, int resX, int resY,
+                     int boxWidth, int boxHeight, int& width, int& height)
+{
+    width = height = 1;
+    if (pageWidth <= 0 || pageHeight <= 0)
+        return;
+    switch (zoom) {
+    case zoCustom:
+        width = RoundHalfEven(double(ConvertUnits(muHiMetric, muInches, pageWidth)) * resX * zoomSize / 100.0);
+        height = RoundHalfEven(double(ConvertUnits(muHiMetric, muInches, pageHeight)) * resY * zoomSize / 100.0);
+        break;
+    case zoWidth:
+        width = boxWidth;
+        height = RoundHalfEven(double(pageHeight) * boxWidth / pageWidth);
+        break;
+    case zoHeight:
+        height = boxHeight;
+        width = RoundHalfEven(double(pageWidth) * boxHeight / pageHeight);
+        break;
+    case zoFit:
+        BestFitSize(pageWidth, pageHeight, boxWidth, boxHeight, width, height);
+        break;
+    }
+    // A view squeezed to nothing still shows one pixel, so the scale never divides by zero.
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+}
+
+void PageScaleFactors(int oldWidth, int oldHeight, int newWidth, int newHeight, bool proportional,
+                      float& fx, float& fy)
+{
+    fx = fy = 1.0f;
+    if (oldWidth == 0 || oldHeight == 0 || newWidth == 0 || newHeight == 0)
+        return;
+    if (!proportional) {
+        fx = float(newWidth) / float(oldWidth);
+        fy = float(newHeight) / float(oldHeight);
+        return;
+    }
+    int w = 0, h = 0;
+    BestFitSize(oldWidth, oldHeight, newWidth, newHeight, w, h);
+    fx = float(w) / float(oldWidth);
+    fy = float(h) / float(oldHeight);
+    if (fx > fy) {
+        if (float(h) >= fx * float(oldHeight))
+            fy = fx;
+        else
+            fx = fy;
+    } else {
+        if (float(w) >= float(oldWidth) * fy)
+            fx = fy;
+        else
+            fy = fx;
+    }
+}
 
 QVector<int> GridLines(int pageSize, int lowMargin, int highMargin, int step)
 {
@@ -85,6 +179,33 @@ void TKvXPageComposer::UpdatePixelGeometry()
         GridPixelsY[i] = DevicePixels(res, GridLinesY[i]);
     auto dense = [](const QVector<int>& v) { return v.size() > 2 && v[2] - v[1] <= 8; };
     DenseGrid = dense(GridPixelsX) || dense(GridPixelsY);
+}
+
+int TKvXPageComposer::SnapX(int v) const
+{
+    return Snap(v, GridLinesX, GridX, SnapToGrid, GuideLinesX, SnapToGuides);
+}
+
+int TKvXPageComposer::SnapY(int v) const
+{
+    return Snap(v, GridLinesY, GridY, SnapToGrid, GuideLinesY, SnapToGuides);
+}
+
+int TKvXPageComposer::SnapPixel(int p, bool vertical) const
+{
+    const float scale = FCollection.DeviceScale();
+    const QVector<int>& grid = vertical ? GridLinesY : GridLinesX;
+    const QVector<int>& guides = vertical ? GuideLinesY : GuideLinesX;
+    if (scale == 0.0f || !((SnapToGrid && !grid.isEmpty()) || (SnapToGuides && !guides.isEmpty())))
+        return p;
+    const int v = RoundHalfEven(double(float(p) * scale));
+    return RoundHalfEven((vertical ? SnapY(v) : SnapX(v)) / double(scale));
+}
+
+void TKvXPageComposer::ScaleItems(float fx, float fy)
+{
+    for (int i = 0; i < FCollection.Count(); ++i)
+        FCollection.DesignItem(i)->Scale(fx, fy);
 }
 
 void TKvXPageComposer::EndUpdate()

@@ -10,6 +10,12 @@
 
 class TKvPicture;
 
+// How the page is fitted into the view: a percentage, the view's width, its height, or wholly.
+enum TKvZoomType { zoCustom, zoWidth, zoHeight, zoFit };
+
+// Snapping to a guide catches values this close (document units, 3 mm).
+constexpr int GuideTolerance = 300;
+
 // Steps of long work; the window shows them in a progress dialog.
 class TKvProgress {
 public:
@@ -66,6 +72,17 @@ public:
     void BeginUpdate() { FUpdating = true; }
     void EndUpdate();
 
+    // Snapping of a document coordinate to the grid lines (within one grid step of the outer
+    // lines, to the nearer line between two) and then to a guide within GuideTolerance; each
+    // switch only with its line list.
+    int SnapX(int v) const;
+    int SnapY(int v) const;
+    // The same for a pixel of the view, through the collection's DeviceScale.
+    int SnapPixelX(int p) const { return SnapPixel(p, false); }
+    int SnapPixelY(int p) const { return SnapPixel(p, true); }
+    // Every item scaled by (fx, fy) about the page origin; nothing else.
+    void ScaleItems(float fx, float fy);
+
     // Renders the page at Resolution into a 24-bit picture, tiles at TileResolution; picture
     // caching is off during the render and restored afterwards, also when it fails. Returns false
     // when the picture could not be allocated or painting failed.
@@ -78,6 +95,7 @@ public:
     void MakePreview(TKvPicture& preview, int resolution = 0);
 
 private:
+    int SnapPixel(int p, bool vertical) const;
     void PaintPage(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, bool gridAndGuides);
     void PaintGrid(TKvBitmap& picture);
     void PaintGuides(TKvBitmap& picture);
@@ -85,6 +103,17 @@ private:
     TKvXDesignCollection FCollection;
     bool FUpdating = false;
 };
+
+// The page picture size of a zoom: a percentage of the true size at the screen's resolution, or
+// fitted into the box (the view's client area less scroll bars and border). Never below 1 x 1.
+void ZoomPictureSize(TKvZoomType zoom, int zoomSize, int pageWidth, int pageHeight, int resX, int resY,
+                     int boxWidth, int boxHeight, int& width, int& height);
+
+// The factors by which the items follow a page size change. Proportional: one common factor, the
+// one that keeps the items inside the new page; otherwise each axis by itself. (1, 1) when either
+// size is 0.
+void PageScaleFactors(int oldWidth, int oldHeight, int newWidth, int newHeight, bool proportional,
+                      float& fx, float& fy);
 
 // Grid lines anchored at the page centre between the margins: [L, c, c + step, ..., P - R].
 QVector<int> GridLines(int pageSize, int lowMargin, int highMargin, int step);

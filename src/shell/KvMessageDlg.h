@@ -1,0 +1,35 @@
+#pragma once
+// The program's message dialog: a text with an optional icon, a row of buttons whose captions come
+// from the current language's word list, one default button, and optionally the check box "Do not
+// show this message again". Every message of the program goes through here.
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+enum TKvMsgIcon { miNone, miInformation, miQuestion, miWarning, miError };
+
+// Button results, numbered as the platform's dialog results.
+enum TKvMsgResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrClose = 8 };
+
+struct TKvMsgButton {
+    const char* CaptionKey; // word-list key of the caption ("CapYes")
+    int Result;
+};
+
+// The application title shown in the dialog's caption.
+QString KvApplicationTitle();
+
+// The text of a word-list key, or Fallback when the current language lacks it (before any language
+// is loaded, or a partial translation).
+QString KvWord(const char* key, const char* fallback);
+
+// Shows the dialog modally and answers the result of the button pressed (mrCancel when closed
+// without one, or the result of the only button). With DontShowAgain the check box is shown and
+// its state written back.
+int KvMessageDlg(QWidget* parent, const QString& text, TKvMsgIcon icon, const QList<TKvMsgButton>& buttons,
+                 int defaultResult, bool* dontShowAgain = nullptr);
+
+// The common shapes.
+void KvShowInformation(QWidget* parent, const QString& text);
+bool KvAskYesNo(QWidget* parent, const QString& text, int defaultResult = mrYes);

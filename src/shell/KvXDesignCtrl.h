@@ -1,0 +1,190 @@
+#pragma once
+// The page designer on screen. TKvXCustomDesigner is a control that knows its zoom and its place
+// inside a scrolling parent (a QScrollArea, or any plain parent); TKvXPageDesigner adds the page:
+// it owns the page composer with the working collection, shows the cached page picture with the
+// selection marks, and lets the user select, move, resize and delete items with mouse and keys.
+// It raises events and never reaches up to whoever hosts it.
+#include "page/KvXPageComposer.h"
+
+#include <QWidget>
+#include <functional>
+
+class QMenu;
+class QScrollArea;
+class TKvXPageDesigner;
+
+using TKvDesignerNotify = std::function<void(TKvXPageDesigner*)>;
+
+// Indices of the zoom setter.
+enum TKvZoomValueIndex { zvMinZoom = 0, zvMaxZoom, zvZoomSize, zvBorderWidth };
+
+class TKvXCustomDesigner : public QWidget {
+    Q_OBJECT
+public:
+    explicit TKvXCustomDesigner(QWidget* parent = nullptr);
+
+    bool AutoCenter() const { return FAutoCenter; }
+    void SetAutoCenter(bool value);
+    bool DragScroll() const { return FDragScroll; }
+    void SetDragScroll(bool value);
+    TKvZoomType Zoom() const { return FZoom; }
+    void SetZoom(TKvZoomType value);
+    int MinZoom() const { return FMinZoom; }
+    int MaxZoom() const { return FMaxZoom; }
+    int ZoomSize() const { return FZoomSize; }
+    int BorderWidth() const { return FBorderWidth; }
+    void SetZoomValue(int index, int value);
+    void SetMinZoom(int value) { SetZoomValue(zvMinZoom, value); }
+    void SetMaxZoom(int value) { SetZoomValue(zvMaxZoom, value); }
+    void SetZoomSize(int value) { SetZoomValue(zvZoomSize, value); }
+    void SetBorderWidth(int value) { SetZoomValue(zvBorderWidth, value); }
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
+
+    // The screen's logical resolution, read at creation.
+    int ScreenResX() const { return FScreenResX; }
+    int ScreenResY() const { return FScreenResY; }
+
+    // Centres the control in its parent when smaller (and AutoCenter is on).
+    virtual void UpdatePlacement();
+    // Sizes the control for the zoom; the host calls it when the scrolling parent changes size.
+    virtual void UpdateZoom() {}
+    virtual void UpdateScale() {}
+    virtual void Rebuild() {}
+    // Resizes the control, keeping the parent's scroll position in proportion.
+    void SetViewSize(int width, int height);
+
+    // The scrolling parent, when the control sits in a scroll area.
+    QScrollArea* ScrollParent() const;
+
+protected:
+    // The parent's outer size and the scroll bars' extents, from the parent's style.
+    QSize ParentSize() const;
+    int VerticalScrollBarWidth() const;
+    int HorizontalScrollBarHeight() const;
+
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void SizeChanged();
+    void ScrollBy(const QPoint& delta);
+
+    bool FAutoCenter = true;
+    bool FDragScroll = false;
+    TKvZoomType FZoom = zoFit;
+    int FMinZoom = 10;
+    int FMaxZoom = 500;
+    int FZoomSize = 100;
+    int FBorderWidth = 1;
+    QMenu* FPopupMenu = nullptr;
+    int FScreenResX = 96;
+    int FScreenResY = 96;
+    bool FDragScrolling = false;
+    QPoint FScrollDown;
+    QSize FHandledSize;
+    bool FShownOnce = false;
+};
+
+// Indices of the designer's integer setter.
+enum TKvDesignerValueIndex {
+    dvLeftMargin = 0, dvTopMargin, dvRightMargin, dvBottomMargin, dvGridX, dvGridY, dvPageWidth, dvPageHeight,
+    dvColumns, dvRows, dvColumnSpacing, dvRowSpacing,
+};
+// Indices of the designer's Boolean setter.
+enum TKvDesignerBoolIndex { dbShowGrid = 0, dbSnapToGrid, dbGridOver, dbShowGuides, dbSnapToGuides, dbGuidesOver };
+
+class TKvXPageDesigner : public TKvXCustomDesigner {
+    Q_OBJECT
+public:
+    // Owner is the component that reads documents into the page (may be null).
+    explicit TKvXPageDesigner(QWidget* parent = nullptr, TKvComponent* owner = nullptr);
+    ~TKvXPageDesigner() override;
+
+    TKvXPageComposer& Composer() { return FComposer; }
+    TKvXDesignCollection& Collection() { return FComposer.Collection(); }
+    const TKvBitmap& PagePicture() const { return FComposer.PagePicture; }
+
+    void BeginUpdate() { FComposer.BeginUpdate(); }
+    void EndUpdate();
+    bool Updating() const { return FComposer.Updating(); }
+    void DoChanged();
+
+    // Integers: margins (through the collection), grid steps, page size, guide layout.
+    int GetIntegerValue(int index) const;
+    void SetIntegerValue(int index, int value);
+    bool GetBooleanValue(int index) const;
+    void SetBooleanValue(int index, bool value);
+    TColor GridColor() const { return FComposer.GridColor; }
+    void SetGridColor(TColor value);
+    TColor GuidesColor() const { return FComposer.GuidesColor; }
+    void SetGuidesColor(TColor value);
+    bool Fast() const { return FComposer.Fast; }
+    void SetFast(bool value) { FComposer.Fast = value; }
+    TKvDesignPaintOptions PaintOptions() const { return FComposer.PaintOptions; }
+    void SetPaintOptions(TKvDesignPaintOptions value) { FComposer.PaintOptions = value; }
+    int PageWidth() const { return FComposer.PageWidth; }
+    int PageHeight() const { return FComposer.PageHeight; }
+
+    // Changes the paper: the items follow in proportion (one common factor) or per axis.
+    void SetPageSize(int width, int height, bool proportional);
+    void ScaleItems(float fx, float fy);
+
+    int SnapX(int v) const { return FComposer.SnapX(v); }
+    int SnapY(int v) const { return FComposer.SnapY(v); }
+    int SnapPixelX(int p) const { return FComposer.SnapPixelX(p); }
+    int SnapPixelY(int p) const { return FComposer.SnapPixelY(p); }
+
+    // Sets the active handle and the cursor from where (x, y) lies on the item.
+    void HoverTest(TKvDesignItem* item, int x, int y);
+    int ActiveHandle() const { return FActiveHandle; }
+    bool Moving() const { return FMoving; }
+    bool Resizing() const { return FResizing; }
+    // The feedback rectangle shown while dragging.
+    QWidget* DragFrame() const { return FDragFrame; }
+
+    // Redraws the selection marks (after lock or unlock).
+    void PaintSelection() { update(); }
+    // What the Delete key does: asks, then deletes the selected items unless the first is locked.
+    void DeleteSelection();
+
+    void UpdateZoom() override;
+    void UpdateScale() override;
+    void Rebuild() override;
+
+    // Events; the sender is the designer.
+    TKvDesignerNotify OnChanged() const { return FOnChanged; }
+    void SetOnChanged(const TKvDesignerNotify& handler);
+    TKvDesignerNotify OnSelectedChanged;
+    TKvDesignerNotify OnZOrderChanged;
+    TKvDesignerNotify OnSized;
+    TKvDesignerNotify OnMoved;
+    TKvDesignerNotify OnDeleted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void InstallEvents();
+    void PaintSelectionMarks(QPainter& painter);
+    void StartDrag(TKvDesignItem* item);
+    void ShowDragFrame(const TRect& rect);
+    void Fire(const TKvDesignerNotify& handler);
+
+    TKvXPageComposer FComposer;
+    QWidget* FDragFrame = nullptr;
+    TKvDesignerNotify FOnChanged;
+    TRect FDragStart;
+    QPoint FMouseDown;
+    bool FMoving = false;
+    bool FResizing = false;
+    int FActiveHandle = 0;
+};
