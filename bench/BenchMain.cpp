@@ -1,7 +1,7 @@
 // Benchmark entry point: fonts and QPainter text need a GUI application, so one is created on
 // the offscreen platform before any benchmark runs. After the usual report a table lists every
 // benchmark with its ratio against its limit, so that one run shows where the program stands.
-#include <QGuiApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt must not see Google Benchmark's options, and the other way round.
     int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
+    QApplication app(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -4,6 +4,7 @@
 #include "shell/KvCursors.h"
 #include "shell/KvXDesignCtrl.h"
 
+#include "content/KvXLang.h"
 #include "document/KvMeasures.h"
 #include "document/KvXShapeItem.h"
 
@@ -160,6 +161,7 @@ private slots:
     void selectionMarksOnScreen();
     void pageSizeChangeScalesItems();
     void customCursorsHaveTheirHotSpots();
+    void deleteQuestionSpeaksTheCurrentLanguage();
 };
 
 void KvXDesignCtrlTest::zoomSizeIsClampedAndUnchangedValuesDoNotRebuild()
@@ -669,6 +671,28 @@ void KvXDesignCtrlTest::customCursorsHaveTheirHotSpots()
         QVERIFY2(ink > 0, qPrintable(QString::number(slot)));
     }
     QCOMPARE(KvCursor(0).shape(), Qt::ArrowCursor);
+}
+
+void KvXDesignCtrlTest::deleteQuestionSpeaksTheCurrentLanguage()
+{
+    QVERIFY(LoadLanguageFile(CurrentLanguage(), QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), 0, false, 0));
+    THost host;
+    TCountingDesigner& d = *host.designer;
+    TKvDShapeItem* item = host.AddRect(3000, 3000, 2000, 2000);
+    item->SetSelected(true);
+    {
+        TMessageAnswer answer(QStringLiteral("Nein"));
+        QTest::keyClick(&d, Qt::Key_Delete);
+        QTRY_VERIFY(answer.Shown);
+        QCOMPARE(answer.Text, QStringLiteral("Möchten Sie das gewählte Objekt wirklich löschen?"));
+        QCOMPARE(d.Collection().Count(), 1);
+    }
+    {
+        TMessageAnswer answer(QStringLiteral("Ja"));
+        QTest::keyClick(&d, Qt::Key_Delete);
+        QTRY_COMPARE(d.Collection().Count(), 0);
+    }
+    QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
 }
 
 QTEST_MAIN(KvXDesignCtrlTest)
