@@ -13,14 +13,15 @@
 #include <QScrollArea>
 #include <benchmark/benchmark.h>
 
-#include <memory>
 
 namespace {
 
 struct TDesignerFixture {
-    std::unique_ptr<QScrollArea> Scroll;
+    // Never freed: a widget must not be destroyed after the application, as a static would be.
+    QScrollArea* Scroll = nullptr;
     TKvXPageDesigner* Designer = nullptr;
     TKvDTextItem* Text = nullptr;
+    bool Photo = false;
 };
 
 template <typename T>
@@ -38,7 +39,7 @@ TDesignerFixture& Fixture()
 {
     static TDesignerFixture f = [] {
         TDesignerFixture f;
-        f.Scroll = std::make_unique<QScrollArea>();
+        f.Scroll = new QScrollArea;
         f.Scroll->resize(1280, 800);
         f.Designer = new TKvXPageDesigner;
         f.Scroll->setWidget(f.Designer);
@@ -55,6 +56,7 @@ TDesignerFixture& Fixture()
             auto* image = Add<TKvDImageItem>(d, 1000, 1000, 19000, 12000);
             image->SetPosition(ipStretch);
             image->SetPicture(photo);
+            f.Photo = true;
         }
         Add<TKvDMonthItem>(d, 1000, 14000, 19000, 12000);
         for (int k = 0; k < 4; ++k) {
@@ -76,7 +78,7 @@ TDesignerFixture& Fixture()
 void BM_DesignerPropertyChange(benchmark::State& state)
 {
     TDesignerFixture& f = Fixture();
-    if (!f.Text || f.Designer->PagePicture().Empty()) {
+    if (!f.Text || !f.Photo || f.Designer->PagePicture().Empty()) {
         state.SkipWithError("the page could not be built");
         return;
     }
@@ -93,7 +95,7 @@ BENCHMARK(BM_DesignerPropertyChange)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_DesignerZoomChange(benchmark::State& state)
 {
     TDesignerFixture& f = Fixture();
-    if (!f.Text) {
+    if (!f.Text || !f.Photo) {
         state.SkipWithError("the page could not be built");
         return;
     }
