@@ -142,6 +142,7 @@ private slots:
     void fitZoomInAScrollArea_data();
     void fitZoomInAScrollArea();
     void viewSizeKeepsTheRelativeScrollPosition();
+    void dragScrollMovesTheScrollBars();
     void gridAndGuideListsFollowTheDesignerValues();
     void denseGridIsSolidAndPreviewHidesGridAndGuides();
     void snapping_data();
@@ -233,6 +234,29 @@ void KvXDesignCtrlTest::viewSizeKeepsTheRelativeScrollPosition()
     const double relative = double(v->value()) / v->maximum();
     d.SetZoomSize(300);
     QVERIFY(qAbs(v->value() - relative * v->maximum()) <= 1.0);
+}
+
+void KvXDesignCtrlTest::dragScrollMovesTheScrollBars()
+{
+    THost host;
+    TCountingDesigner& d = *host.designer;
+    d.SetDragScroll(true);
+    QCOMPARE(d.cursor().shape(), Qt::ArrowCursor); // at a fitted zoom there is nothing to scroll
+    d.SetZoomSize(300);
+    d.SetZoom(zoCustom);
+    QCOMPARE(d.cursor().shape(), Qt::BitmapCursor);
+    QScrollBar* h = host.scroll.horizontalScrollBar();
+    QScrollBar* v = host.scroll.verticalScrollBar();
+    h->setValue(200);
+    v->setValue(300);
+    // The recorded point stays while the control moves under the mouse.
+    QTest::mousePress(&d, Qt::LeftButton, {}, QPoint(400, 500));
+    QTest::mouseMove(&d, QPoint(380, 470));
+    QCOMPARE(h->value(), 220);
+    QCOMPARE(v->value(), 330);
+    QTest::mouseRelease(&d, Qt::LeftButton, {}, QPoint(390, 490));
+    QCOMPARE(h->value(), 230);
+    QCOMPARE(v->value(), 340);
 }
 
 void KvXDesignCtrlTest::gridAndGuideListsFollowTheDesignerValues()
