@@ -1,7 +1,11 @@
 #include "DorrimalMain.h"
 
+#include "DorrimMF.h"
 #include "KvCommandLine.h"
 #include "KvHeadless.h"
+#include "calendar/KvXCalendar.h"
+
+#include <QApplication>
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -12,6 +16,19 @@
 namespace {
 
 const char* const kTitle = "Velmora Dorrimal 2.0";
+
+int RunWindow(int argc, char** argv, const TKvCommandLine& command)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora Dorrimal"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmora Dorrimal"));
+    if (command.Date.isValid())
+        SetThisDate(command.Date);
+    TKvDorrimalForm form;
+    form.Startup(command.OpenFile);
+    form.show();
+    return app.exec();
+}
 
 } // namespace
 
@@ -48,6 +65,5 @@ int DorrimalMain(int argc, char** argv)
         QGuiApplication app(argc, argv);
         return command.Command == cmdExport ? RunExport(command) : RunDump(command);
     }
-    std::fprintf(stderr, "%s: the designer window is not part of this build yet; use --export or --dump.\n", kTitle);
-    return 2;
+    return RunWindow(argc, argv, command);
 }

@@ -1,0 +1,150 @@
+#pragma once
+// The main window: menus, two tool bars, the design tree over the property-panel area on the left,
+// the page designer in the middle, the status bar. It owns the calendar document, the settings,
+// the holiday database and the project component, turns every command into calls on them and on
+// the page designer, keeps the tree and the page's selection in step, names and places new items,
+// and keeps every caption in the current language.
+#include "CalIni.h"
+#include "calendar/KvXSkinBaseW1.h"
+#include "content/KvXLangList.h"
+#include "document/KvMeasures.h"
+#include "page/KvXDesignBase.h"
+
+#include <QMainWindow>
+#include <QMap>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TKvXPageDesigner;
+class TKvXProject;
+class TLanguageInitObject;
+
+// The kinds of group node in the design tree.
+enum TKvTreeGroup { tgPageSetup, tgImages, tgMonths, tgGroups, tgShapes, tgLines, tgTexts, tgCount };
+
+class TKvDorrimalForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TKvDorrimalForm(QWidget* parent = nullptr);
+    ~TKvDorrimalForm() override;
+
+    // The program's start after the window exists: settings and language, holidays, a blank
+    // project at Fit Height, then the start timer that opens StartupFile half a second later.
+    void Startup(const QString& startupFile);
+    // Opens a handed-over file unless it is the open project (compared without regard to case)
+    // or does not exist.
+    void OpenHandedOver(const QString& fileName);
+
+    TKvXPageDesigner* CalPage() const { return FCalPage; }
+    TDorrimDesignBase& Document() { return FDocument; }
+    TDorrimIni& Ini() { return FIni; }
+    TWHolidayBase& HolidayBase() { return FHolidayBase; }
+    TKvXProject* Prj() const { return FPrj; }
+    QTreeWidget* DesignTree() const { return FDesignTree; }
+    TKvXLanguageListModel& Languages() { return FLanguages; }
+    QAction* Action(const QString& name) const { return FActions.value(name); }
+    QMenu* LanguageMenu() const { return FLanguageMenu; }
+    QString StatusText(int panel) const;
+    int Counter(int kind) const { return FCounters[kind]; }
+    TKvUnits Units() const { return FUnits; }
+
+    // Settings: read at start, written at every close request.
+    void LoadSettings();
+    void SaveSettings();
+    void RebuildDesignTree();
+
+    // The counters that number new items.
+    enum TCounter { ctMonths, ctImages, ctRects, ctEllipses, ctTexts, ctLines, ctCount };
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateDock();
+    void CreateProject();
+    void ApplyLanguage();
+    void RefreshPaperStatus();
+    void RefreshFileStatus();
+    void RebuildLanguageMenu();
+
+    // Project events.
+    void PrjInitProject();
+    bool PrjOpenProject();
+    void PrjOpenTemplate();
+    bool PrjSaveProject(const QString& fileName);
+    void PrjFormToProject();
+    void PrjProjectToForm();
+    void ProjectToDesigner();
+
+    // Designer events.
+    void CalPageChanged();
+    void CalPageSelectedChanged();
+    void CalPageSized();
+
+    // Tree.
+    QTreeWidgetItem* GroupNode(TKvTreeGroup group);
+    QTreeWidgetItem* AddItemNode(TKvDesignItem* item);
+    void DesignTreeChange(QTreeWidgetItem* node);
+    void DesignTreeEdited(QTreeWidgetItem* node);
+    void SelectNodeOf(TKvDesignItem* item);
+
+    // Commands.
+    void NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter, const char* nameKey);
+    void NewImageFromFile();
+    void NewMonth();
+    void NewText();
+    void NewShape(int shapeType);
+    void FinishNewItem(TKvDesignItem* item);
+    void ZOrderCommand(int how);
+    void LockCommand(bool lock);
+    void ZoomCommand(QAction* action);
+    void ToggleGrid();
+    void ToggleGuides();
+    void ShowHelp();
+    void ShowAbout();
+    TKvDesignItem* FirstSelectedInPaintOrder() const;
+
+    TDorrimDesignBase FDocument;
+    TWHolidayBase FHolidayBase;
+    TDorrimIni FIni;
+    TKvXLanguageListModel FLanguages;
+    TKvXProject* FPrj = nullptr;
+    TKvXPageDesigner* FCalPage = nullptr;
+    QScrollArea* FScroll = nullptr;
+    QTreeWidget* FDesignTree = nullptr;
+    QWidget* FListPanel = nullptr;
+    QSplitter* FDesignSplitter = nullptr;
+    QScrollArea* FObjectPanel = nullptr;
+    QLabel* FStatusPaper = nullptr;
+    QLabel* FStatusFile = nullptr;
+    QToolBar* FToolBar1 = nullptr;
+    QToolBar* FToolBar2 = nullptr;
+    QMap<QString, QAction*> FActions;
+    QMap<QString, QMenu*> FMenus;
+    QMenu* FLanguageMenu = nullptr;
+    QMenu* FRecentMenu = nullptr;
+    QActionGroup* FLanguageGroup = nullptr;
+    QActionGroup* FZoomGroup = nullptr;
+    QTimer* FStartTimer = nullptr;
+    QString FStartupFile;
+    QString FLastPictureFolder;
+    QTreeWidgetItem* FGroupNodes[tgCount] = {};
+    int FCounters[ctCount] = {};
+    bool FTreeGuard = false;
+    bool FDestroying = false;
+    TKvUnits FUnits = muMilimeters;
+    TLanguageInitObject* FLanguageCallback = nullptr;
+    TKvPicture FPlaceholder;
+};

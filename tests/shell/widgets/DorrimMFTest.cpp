@@ -1,0 +1,393 @@
+// The main window with real widgets and events: start-up, new items with their names and counters,
+// the design tree in step with the page, z-order, lock, zoom, grid, renaming, deleting, language
+// switching and the settings round trip.
+#include "shell/DorrimMF.h"
+#include "shell/KvXDesignCtrl.h"
+#include "shell/KvXProject.h"
+
+#include "calendar/KvXMonthItem.h"
+#include "content/KvXLang.h"
+#include "document/KvXShapeItem.h"
+#include "document/KvXTextItem.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Every test starts from an empty private home folder holding the German language file.
+struct THome {
+    QTemporaryDir dir;
+    THome()
+    {
+        qputenv("DORRIMAL_HOME", dir.path().toLocal8Bit());
+        QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), dir.filePath(QStringLiteral("deutschvq.lg")));
+    }
+    QString File(const QString& name) const { return dir.filePath(name); }
+};
+
+std::unique_ptr<TKvDorrimalForm> StartedWindow(const QString& file = QString())
+{
+    auto form = std::make_unique<TKvDorrimalForm>();
+    form->Startup(file);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
+}
+
+QStringList NodeTexts(const QTreeWidget* tree)
+{
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+        texts << QStringLiteral("%1%2").arg(QString((*it)->parent() ? 2 : 0, QLatin1Char(' ')), (*it)->text(0));
+    return texts;
+}
+
+QPoint Centre(const TKvDesignItem* item)
+{
+    const TRect& r = item->HitRects[0];
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+TKvDesignItem* Item(TKvDorrimalForm& f, int i)
+{
+    return f.CalPage()->Collection().DesignItem(i);
+}
+
+// Answers the next message box with the button captioned Answer.
+void AnswerNextMessage(const QString& answer)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == answer) {
+                timer->stop();
+                timer->deleteLater();
+                b->click();
+                return;
+            }
+    });
+    timer->start(10);
+}
+
+} // namespace
+
+class DorrimMFTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void startupGivesABlankProjectAtFitHeight();
+    void insertedItemsAreNumberedPerKindAndSelected();
+    void anOpenedProjectRecountsTheItems();
+    void zOrderActsOnTheFirstSelectedInPaintOrder();
+    void lockAndUnlockTheFirstSelected();
+    void zoomActionsCheckOneAnother();
+    void gridAndGuidesToggle();
+    void treeAndPageSelectionFollowEachOther();
+    void renamingInTheTreeNamesTheItem();
+    void deleteInTheTreeDeletesOnThePage();
+    void languageSwitchRecaptionsEverything();
+    void settingsRoundTrip();
+    void screenshots();
+
+private:
+    std::unique_ptr<THome> FHome;
+};
+
+void DorrimMFTest::init()
+{
+    FHome = std::make_unique<THome>();
+    // Each window starts from the built-in English language.
+    QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
+}
+
+void DorrimMFTest::startupGivesABlankProjectAtFitHeight()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    QCOMPARE(NodeTexts(f->DesignTree()), QStringList{QStringLiteral("Page Setup")});
+    QCOMPARE(f->CalPage()->Zoom(), zoHeight);
+    QVERIFY(f->Action(QStringLiteral("actZoomHeight"))->isChecked());
+    QCOMPARE(f->StatusText(0), QStringLiteral("Paper: A4 210 x 297 mm"));
+    QCOMPARE(f->StatusText(1), QStringLiteral("Untitled"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("Velmora Dorrimal 2.0"));
+    QVERIFY(!f->Action(QStringLiteral("actPaste"))->isEnabled());
+    // The page fills the height of its scroll box.
+    QVERIFY(f->CalPage()->height() > 300);
+    QVERIFY(!f->Prj()->Modified());
+}
+
+void DorrimMFTest::insertedItemsAreNumberedPerKindAndSelected()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    for (const char* a : {"actNewRect", "actNewRect", "actNewRoundRect", "actNewEllipse", "actNewMonth", "actNewText"})
+        f->Action(QString::fromLatin1(a))->trigger();
+    TKvXDesignCollection& page = f->CalPage()->Collection();
+    QCOMPARE(page.Count(), 6);
+    QCOMPARE(Item(*f, 2)->DisplayName(), QStringLiteral("Rectangle 3"));
+    QCOMPARE(static_cast<TKvDShapeItem*>(Item(*f, 2))->ShapeType(), stRoundRect);
+    QCOMPARE(Item(*f, 3)->DisplayName(), QStringLiteral("Ellipse 1"));
+    QCOMPARE(Item(*f, 4)->DisplayName(), QStringLiteral("Month 1"));
+    QCOMPARE(Item(*f, 5)->DisplayName(), QStringLiteral("Text 1"));
+    QCOMPARE(static_cast<TKvDTextItem*>(Item(*f, 5))->Text(), QStringLiteral("Text"));
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(Item(*f, i)->Left(), 500);
+        QCOMPARE(Item(*f, i)->Top(), 500);
+        QVERIFY(Item(*f, i)->Width() > 0);
+    }
+    // The newest is selected on the page and in the tree; group nodes appear as kinds first occur.
+    QCOMPARE(page.Selection.Count(), 1);
+    QCOMPARE(page.Selection.Item(0), Item(*f, 5));
+    QCOMPARE(f->DesignTree()->currentItem()->text(0), QStringLiteral("Text 1"));
+    QCOMPARE(NodeTexts(f->DesignTree()),
+             (QStringList{QStringLiteral("Page Setup"), QStringLiteral("Shapes"), QStringLiteral("  Rectangle 1"),
+                          QStringLiteral("  Rectangle 2"), QStringLiteral("  Rectangle 3"),
+                          QStringLiteral("  Ellipse 1"), QStringLiteral("Months"), QStringLiteral("  Month 1"),
+                          QStringLiteral("Texts"), QStringLiteral("  Text 1")}));
+    QVERIFY(f->Prj()->Modified());
+}
+
+void DorrimMFTest::anOpenedProjectRecountsTheItems()
+{
+    const QString file = FHome->File(QStringLiteral("four months.vqp"));
+    {
+        TDorrimDesignBase doc;
+        for (int i = 0; i < 4; ++i) {
+            TKvDesignItem* m = doc.Months.AddItem();
+            m->SetIntegerValue(diWidth, 5000);
+            m->SetIntegerValue(diHeight, 4000);
+            m->SetDisplayName(QStringLiteral("Month %1").arg(i + 1));
+        }
+        QVERIFY(doc.SaveToFile(file, true));
+    }
+    auto f = StartedWindow();
+    QVERIFY(f);
+    QVERIFY(f->Prj()->Open(file, false));
+    QCOMPARE(f->Counter(TKvDorrimalForm::ctMonths), 4);
+    f->Action(QStringLiteral("actNewMonth"))->trigger();
+    QCOMPARE(Item(*f, 4)->DisplayName(), QStringLiteral("Month 5"));
+    QCOMPARE(f->StatusText(1), file);
+}
+
+void DorrimMFTest::zOrderActsOnTheFirstSelectedInPaintOrder()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    for (int i = 0; i < 3; ++i)
+        f->Action(QStringLiteral("actNewRect"))->trigger();
+    TKvXDesignCollection& page = f->CalPage()->Collection();
+    TKvDesignItem* a = Item(*f, 0);
+    TKvDesignItem* c = Item(*f, 2);
+    a->SetSelected(true);
+    c->SetSelected(true);
+    f->Action(QStringLiteral("actZUp"))->trigger(); // only A, the first in paint order, moves
+    QCOMPARE(page.ZOrder.IndexOf(a), 1);
+    QCOMPARE(page.ZOrder.IndexOf(c), 2);
+    f->Action(QStringLiteral("actBringToFront"))->trigger();
+    QCOMPARE(page.ZOrder.IndexOf(a), 2);
+    f->Action(QStringLiteral("actSendToBack"))->trigger(); // now C comes first in paint order
+    QCOMPARE(page.ZOrder.IndexOf(c), 0);
+    QCOMPARE(c->ZIdx(), 0);
+    // At the back already: nothing moves, the page is still rendered and changed.
+    int changed = 0;
+    f->CalPage()->SetOnChanged([&](TKvXPageDesigner*) { ++changed; });
+    f->Action(QStringLiteral("actZDown"))->trigger();
+    QCOMPARE(page.ZOrder.IndexOf(c), 0);
+    QCOMPARE(changed, 1);
+}
+
+void DorrimMFTest::lockAndUnlockTheFirstSelected()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewEllipse"))->trigger();
+    TKvDesignItem* item = Item(*f, 0);
+    f->Action(QStringLiteral("actLock"))->trigger();
+    QVERIFY(item->Locked());
+    f->Action(QStringLiteral("actUnLock"))->trigger();
+    QVERIFY(!item->Locked());
+}
+
+void DorrimMFTest::zoomActionsCheckOneAnother()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    struct Case {
+        const char* action;
+        TKvZoomType zoom;
+        int size;
+    };
+    for (const Case& c : {Case{"actZoom200", zoCustom, 200}, Case{"actZoomWidth", zoWidth, 200},
+                          Case{"actZoom100", zoCustom, 100}, Case{"actZoomHeight", zoHeight, 100}}) {
+        f->Action(QString::fromLatin1(c.action))->trigger();
+        QCOMPARE(f->CalPage()->Zoom(), c.zoom);
+        QCOMPARE(f->CalPage()->ZoomSize(), c.size);
+        for (const char* other : {"actZoomWidth", "actZoomHeight", "actZoom100", "actZoom200"})
+            QCOMPARE(f->Action(QString::fromLatin1(other))->isChecked(), qstrcmp(other, c.action) == 0);
+    }
+    f->Action(QStringLiteral("actZoomIn"))->trigger(); // from a fit, zooming starts at the last size
+    QCOMPARE(f->CalPage()->ZoomSize(), 125);
+    QCOMPARE(f->CalPage()->Zoom(), zoCustom);
+}
+
+void DorrimMFTest::gridAndGuidesToggle()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actShowGrid"))->trigger();
+    QVERIFY(f->Document().ShowGrid);
+    QVERIFY(f->CalPage()->GetBooleanValue(dbShowGrid));
+    QVERIFY(f->Action(QStringLiteral("actShowGrid"))->isChecked());
+    f->Action(QStringLiteral("actShowGrid"))->trigger();
+    QVERIFY(!f->CalPage()->GetBooleanValue(dbShowGrid));
+    f->Action(QStringLiteral("actShowGuides"))->trigger();
+    QVERIFY(f->CalPage()->GetBooleanValue(dbShowGuides));
+}
+
+void DorrimMFTest::treeAndPageSelectionFollowEachOther()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewRect"))->trigger();
+    f->Action(QStringLiteral("actNewMonth"))->trigger();
+    TKvDesignItem* rect = Item(*f, 0);
+    Item(*f, 1)->SetIntegerValue(diLeft, 10000);
+    Item(*f, 1)->SetIntegerValue(diTop, 15000);
+    TKvXPageDesigner* d = f->CalPage();
+    d->Rebuild();
+    // A click on the rectangle selects its node.
+    QTest::mouseClick(d, Qt::LeftButton, {}, Centre(rect));
+    QVERIFY(rect->Selected());
+    QCOMPARE(f->DesignTree()->currentItem()->text(0), QStringLiteral("Rectangle 1"));
+    // Choosing the page set-up node clears the page's selection.
+    f->DesignTree()->setCurrentItem(f->DesignTree()->topLevelItem(0));
+    QCOMPARE(d->Collection().Selection.Count(), 0);
+    // Clicking empty page selects the page set-up node.
+    QTest::mouseClick(d, Qt::LeftButton, {}, Centre(rect)); // select again
+    QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(d->width() - 4, d->height() - 4));
+    QCOMPARE(f->DesignTree()->currentItem(), f->DesignTree()->topLevelItem(0));
+}
+
+void DorrimMFTest::renamingInTheTreeNamesTheItem()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewText"))->trigger();
+    f->Prj()->SetModified(false);
+    QTreeWidgetItem* node = f->DesignTree()->currentItem();
+    QVERIFY(node->flags() & Qt::ItemIsEditable);
+    f->DesignTree()->editItem(node);
+    auto* editor = f->DesignTree()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Heading"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor commits on its next turn of the event loop.
+    QTRY_COMPARE(Item(*f, 0)->DisplayName(), QStringLiteral("Heading"));
+    QVERIFY(f->Prj()->Modified());
+    // Group nodes carry no item and cannot be renamed.
+    QVERIFY(!(f->DesignTree()->topLevelItem(0)->flags() & Qt::ItemIsEditable));
+}
+
+void DorrimMFTest::deleteInTheTreeDeletesOnThePage()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewRect"))->trigger();
+    f->Action(QStringLiteral("actNewRect"))->trigger();
+    f->DesignTree()->setFocus();
+    AnswerNextMessage(QStringLiteral("Yes"));
+    QTest::keyClick(f->DesignTree(), Qt::Key_Delete);
+    QTRY_COMPARE(f->CalPage()->Collection().Count(), 1);
+    QCOMPARE(Item(*f, 0)->DisplayName(), QStringLiteral("Rectangle 1"));
+    // The tree is rebuilt without the deleted item.
+    QCOMPARE(NodeTexts(f->DesignTree()),
+             (QStringList{QStringLiteral("Page Setup"), QStringLiteral("Shapes"), QStringLiteral("  Rectangle 1")}));
+}
+
+void DorrimMFTest::languageSwitchRecaptionsEverything()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewMonth"))->trigger();
+    QMenu* languages = f->LanguageMenu();
+    QStringList names;
+    for (QAction* a : languages->actions())
+        names << a->text();
+    QCOMPARE(names, (QStringList{QStringLiteral("English"), QStringLiteral("Deutsch")}));
+    QVERIFY(languages->actions().at(0)->isChecked());
+    languages->actions().at(1)->trigger();
+    QVERIFY(languages->actions().at(1)->isChecked());
+    QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
+    QCOMPARE(f->Action(QStringLiteral("actNewMonth"))->text(), QStringLiteral("Monat"));
+    QCOMPARE(f->DesignTree()->topLevelItem(1)->text(0), QStringLiteral("Monate"));
+    QVERIFY(f->StatusText(0).startsWith(QStringLiteral("Papier: ")));
+    QCOMPARE(f->StatusText(1), QStringLiteral("Unbenannt"));
+    // Items keep the names they were given.
+    QCOMPARE(Item(*f, 0)->DisplayName(), QStringLiteral("Month 1"));
+    languages->actions().at(0)->trigger();
+    QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+}
+
+void DorrimMFTest::settingsRoundTrip()
+{
+    {
+        auto f = StartedWindow();
+        QVERIFY(f);
+        f->LanguageMenu()->actions().at(1)->trigger(); // German
+        f->resize(700, 500); // inside the offscreen screen
+        f->close();
+    }
+    QVERIFY(QFile::exists(FHome->File(QStringLiteral("dorrim.ini"))));
+    auto g = StartedWindow();
+    QVERIFY(g);
+    QCOMPARE(g->Ini().LangID, 7);
+    QVERIFY(g->LanguageMenu()->actions().at(1)->isChecked());
+    QCOMPARE(g->menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
+    QCOMPARE(g->size(), QSize(700, 500));
+    // A settings file that does not read leaves the defaults.
+    g.reset();
+    QFile bad(FHome->File(QStringLiteral("dorrim.ini")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("not a settings file");
+    bad.close();
+    QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
+    auto h = StartedWindow();
+    QVERIFY(h);
+    QVERIFY(h->LanguageMenu()->actions().at(0)->isChecked());
+    QCOMPARE(h->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+}
+
+void DorrimMFTest::screenshots()
+{
+    // DORRIMAL_SCREENSHOTS=folder writes the window in both languages for a look.
+    const QString folder = qEnvironmentVariable("DORRIMAL_SCREENSHOTS");
+    auto f = StartedWindow(QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/wall-calendar.vqp"));
+    QVERIFY(f);
+    f->resize(1100, 800);
+    QTRY_VERIFY(!f->Prj()->FileName().isEmpty());
+    if (folder.isEmpty())
+        return;
+    f->grab().save(folder + QStringLiteral("/window-en.png"));
+    f->LanguageMenu()->actions().at(1)->trigger();
+    f->grab().save(folder + QStringLiteral("/window-de.png"));
+}
+
+QTEST_MAIN(DorrimMFTest)
+#include "DorrimMFTest.moc"
