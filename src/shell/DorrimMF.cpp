@@ -4,6 +4,7 @@
 
 #include "KvIcons.h"
 #include "KvMessageDlg.h"
+#include "KvPlaceholder.h"
 #include "KvXDesignCtrl.h"
 #include "KvXProject.h"
 #include "document/KvProgramFolder.h"
@@ -184,6 +185,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     Action(QStringLiteral("actShowGrid"))->setChecked(FCalPage->GetBooleanValue(dbShowGrid));
     FUnits = muMilimeters;
 
+    MakePlaceholderPicture(FPlaceholder);
     FLanguageCallback = RegisterLanguageCallback([this](QObject*) { ApplyLanguage(); }, this);
 }
 

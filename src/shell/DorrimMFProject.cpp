@@ -33,7 +33,7 @@ void TKvDorrimalForm::Startup(const QString& startupFile)
     // The holiday file: any error leaves the database empty.
     LoadHolidays(FHolidayBase);
     FCalPage->Collection().SetHolidayBase(&FHolidayBase);
-    FStartupFile = startupFile;
+    FStartupFile = startupFile.isEmpty() ? QString() : QFileInfo(startupFile).absoluteFilePath();
     FPrj->New();
     Action(QStringLiteral("actZoomHeight"))->trigger();
     FStartTimer->start();

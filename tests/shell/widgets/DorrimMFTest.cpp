@@ -7,11 +7,13 @@
 
 #include "calendar/KvXMonthItem.h"
 #include "content/KvXLang.h"
+#include "document/KvXBorderItem.h"
 #include "document/KvXShapeItem.h"
 #include "document/KvXTextItem.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -84,6 +86,28 @@ void AnswerNextMessage(const QString& answer)
     timer->start(10);
 }
 
+// Chooses File in the next file dialog, or cancels it when File is empty.
+void AnswerFileDialog(const QString& file)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, file] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (file.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // Typed into the dialog's name field and confirmed with Return, as a user does.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    timer->start(10);
+}
+
 } // namespace
 
 class DorrimMFTest : public QObject {
@@ -93,6 +117,7 @@ private slots:
     void init();
     void startupGivesABlankProjectAtFitHeight();
     void insertedItemsAreNumberedPerKindAndSelected();
+    void anImageFromAFileTakesItsSizeAt150Dpi();
     void anOpenedProjectRecountsTheItems();
     void zOrderActsOnTheFirstSelectedInPaintOrder();
     void lockAndUnlockTheFirstSelected();
@@ -161,6 +186,30 @@ void DorrimMFTest::insertedItemsAreNumberedPerKindAndSelected()
                           QStringLiteral("  Ellipse 1"), QStringLiteral("Months"), QStringLiteral("  Month 1"),
                           QStringLiteral("Texts"), QStringLiteral("  Text 1")}));
     QVERIFY(f->Prj()->Modified());
+}
+
+void DorrimMFTest::anImageFromAFileTakesItsSizeAt150Dpi()
+{
+    const QString file = FHome->File(QStringLiteral("photo.png"));
+    QImage photo(300, 150, QImage::Format_RGB32);
+    photo.fill(QColor(30, 120, 200));
+    QVERIFY(photo.save(file));
+    auto f = StartedWindow();
+    QVERIFY(f);
+    // Cancelling the picture dialog creates nothing.
+    AnswerFileDialog(QString());
+    f->Action(QStringLiteral("actNewImage"))->trigger();
+    QCOMPARE(f->CalPage()->Collection().Count(), 0);
+    AnswerFileDialog(file);
+    f->Action(QStringLiteral("actNewImage"))->trigger();
+    QCOMPARE(f->CalPage()->Collection().Count(), 1);
+    auto* image = static_cast<TKvDImageItem*>(Item(*f, 0));
+    QCOMPARE(image->DisplayName(), QStringLiteral("Image 1"));
+    QCOMPARE(image->Width(), 5080); // 300 pixels at 150 per inch
+    QCOMPARE(image->Height(), 2540);
+    QVERIFY(image->ProportionalScale());
+    QCOMPARE(image->FileName(), file);
+    QCOMPARE(image->Picture().Width(), 300);
 }
 
 void DorrimMFTest::anOpenedProjectRecountsTheItems()
