@@ -14,19 +14,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <initializer_list>
 #include <numbers>
 
 namespace {
 
-// One palette for every picture: a dark outline that keeps shapes apart on light tool bars, light
-// fills that carry the shapes on dark ones, and a single blue accent.
+// One palette for every picture: a dark outline around objects (sheets, boxes, devices) that keeps
+// them apart on light tool bars, light fills that carry them on dark ones, and a single blue accent.
+// Marks and symbols (arrows, brackets, letters) are solid colour without an outline: at small sizes
+// an outline would eat a thin mark, and the accent and the steel grey read on either tool bar.
 const QColor Ink = QColor::fromRgb(0x262b33);
 const QColor Paper = QColor::fromRgb(0xfdfdfe);
 const QColor Sheet = QColor::fromRgb(0xd2d8df);
 const QColor Detail = QColor::fromRgb(0x8a949f);
-const QColor Accent = QColor::fromRgb(0x2477d4);
+const QColor Steel = QColor::fromRgb(0x6c7784);
+const QColor Accent = QColor::fromRgb(0x2a7ddb);
 const QColor AccentLight = QColor::fromRgb(0xa9cdf3);
 
 // Drawing at one pixel size. Pictures are laid out on a grid of 16 units; straight edges snap to
@@ -159,14 +161,6 @@ void Page(TCanvas& c, double x0, double y0, double x1, double y1, double fold, b
         c.TextLines(x0 + 2, y0 + fold + 1.5, x1 - 2, y1 - 1.5);
 }
 
-// A plain sheet without the dog-ear.
-void Sheet_(TCanvas& c, double x0, double y0, double x1, double y1, bool lines, const QColor& fill = Paper)
-{
-    c.Shape(c.Rect(x0, y0, x1, y1), fill);
-    if (lines)
-        c.TextLines(x0 + 2, y0 + 2, x1 - 2, y1 - 1.5);
-}
-
 // A landscape photograph: sky, two hills and a sun.
 void Picture(TCanvas& c, double x0, double y0, double x1, double y1)
 {
@@ -217,38 +211,21 @@ QList<QRectF> Cells(const QRectF& area, int cols, int rows, double gap)
     return cells;
 }
 
-// A straight arrow from one point to another (units), with an optional stop bar at the head.
+// A straight arrow from one point to another (units), with a head at the end or at both ends.
 QPainterPath ArrowPath(const TCanvas& c, QPointF from, QPointF to, double shaft, double headWidth,
-                       double headLength)
-{
-    const QLineF line(from, to);
-    const double len = line.length();
-    const QPolygonF local({{0, -shaft / 2}, {len - headLength, -shaft / 2}, {len - headLength, -headWidth / 2},
-                           {len, 0}, {len - headLength, headWidth / 2}, {len - headLength, shaft / 2},
-                           {0, shaft / 2}});
-    QTransform t;
-    t.translate(from.x(), from.y());
-    t.rotate(-line.angle());
-    QPolygonF polygon;
-    for (const QPointF& q : t.map(local))
-        polygon << QPointF(c.P(q.x()), c.P(q.y()));
-    QPainterPath path;
-    path.addPolygon(polygon);
-    path.closeSubpath();
-    return path;
-}
-
-QPainterPath DoubleArrowPath(const TCanvas& c, QPointF from, QPointF to, double shaft, double headWidth,
-                             double headLength)
+                       double headLength, bool bothEnds = false)
 {
     const QLineF line(from, to);
     const double len = line.length();
     const double s = shaft / 2, h = headWidth / 2, l = headLength;
-    const QPolygonF local({{0, 0}, {l, -h}, {l, -s}, {len - l, -s}, {len - l, -h}, {len, 0}, {len - l, h},
-                           {len - l, s}, {l, s}, {l, h}});
+    const QPolygonF local = bothEnds ? QPolygonF({{0, 0}, {l, -h}, {l, -s}, {len - l, -s}, {len - l, -h}, {len, 0},
+                                                  {len - l, h}, {len - l, s}, {l, s}, {l, h}})
+                                     : QPolygonF({{0, -s}, {len - l, -s}, {len - l, -h}, {len, 0}, {len - l, h},
+                                                  {len - l, s}, {0, s}});
     QTransform t;
     t.translate(from.x(), from.y());
     t.rotate(-line.angle());
+    // Snapped after turning, so shafts along an axis keep sharp sides.
     QPolygonF polygon;
     for (const QPointF& q : t.map(local))
         polygon << QPointF(c.P(q.x()), c.P(q.y()));
@@ -258,16 +235,21 @@ QPainterPath DoubleArrowPath(const TCanvas& c, QPointF from, QPointF to, double 
     return path;
 }
 
-// A magnifying glass; returns the lens interior (pixels) for what it shows.
-QRectF Magnifier(TCanvas& c, double cx, double cy, double r, double handleEnd)
+// A magnifying glass; returns the lens interior (pixels) for what it shows. Over another picture
+// it clears a margin around itself first.
+QRectF Magnifier(TCanvas& c, double cx, double cy, double r, double handleEnd, bool knockout = false)
 {
     const double d = r * std::numbers::sqrt2 / 2;
-    QPainterPath handle;
-    handle.moveTo(c.Pt(cx + d * 0.9, cy + d * 0.9));
-    handle.lineTo(c.Pt(handleEnd, handleEnd));
-    c.Shape(TCanvas::Thick(handle, std::max(3.0, std::round(2.6 * c.u)), Qt::RoundCap), Detail);
+    QPainterPath line;
+    line.moveTo(c.Pt(cx + d * 0.9, cy + d * 0.9));
+    line.lineTo(c.Pt(handleEnd, handleEnd));
+    const QPainterPath handle = TCanvas::Thick(line, std::max(3.0, std::round(2.6 * c.u)), Qt::RoundCap);
+    const QPainterPath lens = c.Circle(cx, cy, r);
+    if (knockout)
+        c.Knockout(lens.united(handle));
+    c.Fill(handle, Steel);
     const int ring = std::max(c.w, int(std::lround(1.1 * c.u)));
-    c.Shape(c.Circle(cx, cy, r), AccentLight, ring);
+    c.Shape(lens, AccentLight, ring);
     const double inner = r * c.u - ring;
     return QRectF(c.Pt(cx, cy) - QPointF(inner, inner), QSizeF(2 * inner, 2 * inner));
 }
@@ -325,7 +307,8 @@ void PixelText(TCanvas& c, const QString& text, const QRectF& box, const QColor&
                 width += g->Width + 1;
         return width;
     };
-    // The largest block size first; at one size the taller design wins.
+    // The largest block size first; at one size the taller design wins. The small design at single
+    // pixels is drawn whatever the room, as the last resort.
     for (int block = 6; block >= 1; --block)
         for (const TFont& font : fonts) {
             const int width = textWidth(font) * block, height = font.Height * block;
@@ -438,38 +421,29 @@ void DrawPrint(TCanvas& c)
     c.Fill(c.Circle(12.5, 7.1, 0.85), Accent);
     c.Shape(c.Rect(4, 9.5, 12, 15), Paper);
     c.Bar(c.R(5.5, 11, 10.5, 12), Accent);
-    c.Bar(c.R(5.5, 13, 9, 14).adjusted(0, 0, 0, 0), Detail);
+    c.Bar(c.R(5.5, 13, 9, 14), Detail);
 }
 
 void DrawPrintPreview(TCanvas& c)
 {
     Page(c, 1.5, 1, 11.5, 15, 3.5, true);
-    const QPainterPath lens = c.Circle(10, 10, 3.8);
-    c.Knockout(lens.united(TCanvas::Thick(
-        [&] {
-            QPainterPath h;
-            h.moveTo(c.Pt(12, 12));
-            h.lineTo(c.Pt(15, 15));
-            return h;
-        }(),
-        2.6 * c.u, Qt::RoundCap)));
-    Magnifier(c, 10, 10, 3.8, 14.8);
+    Magnifier(c, 10, 10, 3.8, 14.8, true);
 }
 
 void DrawFitWidth(TCanvas& c)
 {
     Page(c, 3, 1, 13, 15, 3.5, false);
-    const QPainterPath arrow = DoubleArrowPath(c, QPointF(0.5, 8.5), QPointF(15.5, 8.5), 2, 6, 4);
+    const QPainterPath arrow = ArrowPath(c, QPointF(0.5, 8.5), QPointF(15.5, 8.5), 2, 6, 4, true);
     c.Knockout(arrow);
-    c.Shape(arrow, Accent);
+    c.Fill(arrow, Accent);
 }
 
 void DrawFitHeight(TCanvas& c)
 {
     Page(c, 1, 3.5, 15, 12.5, 3.5, false);
-    const QPainterPath arrow = DoubleArrowPath(c, QPointF(7.5, 0.5), QPointF(7.5, 15.5), 2, 6, 4);
+    const QPainterPath arrow = ArrowPath(c, QPointF(7.5, 0.5), QPointF(7.5, 15.5), 2, 6, 4, true);
     c.Knockout(arrow);
-    c.Shape(arrow, Accent);
+    c.Fill(arrow, Accent);
 }
 
 void DrawFitPage(TCanvas& c)
@@ -480,10 +454,10 @@ void DrawFitPage(TCanvas& c)
         return c.Poly({{x, y}, {x + sx * a, y}, {x + sx * a, y + sy * t}, {x + sx * t, y + sy * t},
                        {x + sx * t, y + sy * a}, {x, y + sy * a}});
     };
-    c.Shape(corner(0.5, 0.5, 1, 1), Accent);
-    c.Shape(corner(15.5, 0.5, -1, 1), Accent);
-    c.Shape(corner(0.5, 15.5, 1, -1), Accent);
-    c.Shape(corner(15.5, 15.5, -1, -1), Accent);
+    c.Fill(corner(0.5, 0.5, 1, 1), Accent);
+    c.Fill(corner(15.5, 0.5, -1, 1), Accent);
+    c.Fill(corner(0.5, 15.5, 1, -1), Accent);
+    c.Fill(corner(15.5, 15.5, -1, -1), Accent);
 }
 
 void DrawZoomSign(TCanvas& c, bool plus)
@@ -512,7 +486,7 @@ void DrawExportPicture(TCanvas& c)
     Picture(c, 0.5, 1, 12.5, 11);
     const QPainterPath arrow = ArrowPath(c, QPointF(6, 12.5), QPointF(15.7, 12.5), 2.4, 6.2, 3.8);
     c.Knockout(arrow);
-    c.Shape(arrow, Accent);
+    c.Fill(arrow, Accent);
 }
 
 // A blade from its point to where it meets its finger ring, widest at the pivot.
@@ -531,22 +505,22 @@ QPainterPath Blade(const TCanvas& c, QPointF tip, QPointF base)
 void DrawCut(TCanvas& c)
 {
     // Blades first, crossing at the pivot; the finger rings last.
-    c.Shape(Blade(c, QPointF(4.6, 0.4), QPointF(10.6, 10.6)), Paper);
+    c.Fill(Blade(c, QPointF(4.6, 0.4), QPointF(10.6, 10.6)), Steel);
     const QPainterPath second = Blade(c, QPointF(11.4, 0.4), QPointF(5.4, 10.6));
     c.Knockout(second, std::max(1.0, std::round(0.5 * c.u)));
-    c.Shape(second, Paper);
-    c.Fill(c.Circle(8, 6.3, 0.7), Ink);
+    c.Fill(second, Steel);
+    c.Fill(c.Circle(8, 6.3, 0.7), Paper);
     for (double cx : {4.4, 11.6}) {
         QPainterPath ring = c.Circle(cx, 12.6, 3.1);
         ring.addEllipse(c.Pt(cx, 12.6), 1.45 * c.u, 1.45 * c.u);
         ring.setFillRule(Qt::OddEvenFill);
-        c.Shape(ring, Accent);
+        c.Fill(ring, Accent);
     }
 }
 
 void DrawCopy(TCanvas& c)
 {
-    Sheet_(c, 1, 1, 10.5, 11.5, false, Sheet);
+    c.Shape(c.Rect(1, 1, 10.5, 11.5), Sheet);
     const QPainterPath front = c.Rect(5.5, 4.5, 15, 15);
     c.Knockout(front);
     c.Shape(front, Paper);
@@ -621,7 +595,7 @@ void DrawUndo(TCanvas& c, bool mirrored)
     arrow = arrow.united(head).simplified();
     if (mirrored)
         arrow = QTransform(-1, 0, 0, 1, c.S, 0).map(arrow);
-    c.Shape(arrow, Accent);
+    c.Fill(arrow, Accent);
 }
 
 void DrawImageItem(TCanvas& c) { Picture(c, 0.5, 2, 15.5, 14); }
@@ -664,7 +638,7 @@ QPainterPath TPath(const TCanvas& c, double x0, double y0, double x1, double y1)
 
 void DrawTextItem(TCanvas& c)
 {
-    c.Shape(TPath(c, 1.5, 1, 14.5, 15), Accent);
+    c.Fill(TPath(c, 1.5, 1, 14.5, 15), Accent);
 }
 
 // The month's name is text on a calendar sheet.
@@ -693,7 +667,7 @@ void DrawLock(TCanvas& c, bool locked)
     shackle.lineTo(c.Pt(11, 5.4 - lift));
     shackle.arcTo(arc, 0, 180);
     shackle.lineTo(c.Pt(5, locked ? 8 : 5));
-    c.Shape(TCanvas::Thick(shackle, std::max(3.0, std::round(2.2 * c.u))), Sheet);
+    c.Fill(TCanvas::Thick(shackle, std::max(2.0, std::round(2 * c.u))), Steel);
     c.Shape(c.Rect(2.5, 7.5, 13.5, 15.5, 1), Accent);
     c.Fill(c.Circle(8, 10.6, 1.2), Paper);
     c.Bar(CentredBar(c.Pt(8, 12.4), c.T(1), std::round(2.6 * c.u)), Paper);
@@ -718,11 +692,11 @@ void DrawOrder(TCanvas& c, bool up, bool all)
         c.Shape(layer, k == selected ? Accent : Paper);
     }
     const double x = 13.6;
-    QPainterPath arrow = up ? ArrowPath(c, QPointF(x, 15.5), QPointF(x, all ? 3.6 : 0.5), 2.6, 5, 4)
-                            : ArrowPath(c, QPointF(x, 0.5), QPointF(x, all ? 12.4 : 15.5), 2.6, 5, 4);
+    c.Fill(up ? ArrowPath(c, QPointF(x, 15.5), QPointF(x, all ? 4.3 : 0.5), 2, 5, 4)
+              : ArrowPath(c, QPointF(x, 0.5), QPointF(x, all ? 11.7 : 15.5), 2, 5, 4),
+           Accent);
     if (all)
-        arrow = arrow.united(up ? c.Rect(11, 0.3, 16, 2.9) : c.Rect(11, 13.1, 16, 15.7));
-    c.Shape(arrow.simplified(), Accent);
+        c.Fill(up ? c.Rect(11, 0.5, 16, 2.5) : c.Rect(11, 13.5, 16, 15.5), Accent);
 }
 
 void DrawShowGrid(TCanvas& c)
@@ -742,7 +716,7 @@ void DrawShowGrid(TCanvas& c)
 
 void DrawShowGuides(TCanvas& c)
 {
-    Sheet_(c, 2, 2, 14, 14, false);
+    c.Shape(c.Rect(2, 2, 14, 14), Paper);
     const double t = c.T(1.1);
     const double gx = c.P(10), gy = c.P(6);
     c.Bar(QRectF(0, gy, c.S, t), Accent);
@@ -773,7 +747,7 @@ QPainterPath StarPath(QPointF centre, double outer, double inner)
 void DrawHolidays(TCanvas& c)
 {
     Calendar(c, 1, 2, 15, 15.5, 4.5);
-    c.Shape(StarPath(c.Pt(8, 11), 4.2 * c.u, 1.8 * c.u), Accent);
+    c.Fill(StarPath(c.Pt(8, 11), 4.4 * c.u, 1.9 * c.u), Accent);
 }
 
 QPainterPath GearPath(QPointF centre, double outer, double inner, double hole, int teeth)
@@ -857,26 +831,25 @@ void DrawExit(TCanvas& c)
     c.Fill(c.Circle(5.3, 8.5, 0.7), Ink);
     const QPainterPath arrow = ArrowPath(c, QPointF(7.5, 8), QPointF(15.7, 8), 2.4, 6.4, 3.8);
     c.Knockout(arrow);
-    c.Shape(arrow, Accent);
+    c.Fill(arrow, Accent);
 }
 
 void DrawApplication(TCanvas& c)
 {
-    if (c.S >= 48) {
+    const bool large = c.S >= 48;
+    if (large) {
         // The pad of sheets beneath the current month.
-        c.Shape(c.Rect(1.5, 3, 14.5, 15.5, 1.2), Sheet);
+        c.Shape(c.Rect(1.6, 3, 14.4, 15.6, 1.2), Sheet);
     }
-    const double bottom = c.S >= 48 ? 15 : 15.5;
-    const QRectF body = Calendar(c, 1, 2, 15, bottom, 4.5);
-    if (c.S >= 32) {
-        const QRectF title = c.R(5.5, 3.6, 10.5, 4.6);
-        c.Bar(QRectF(title.left(), title.top(), title.width(), std::max(1.0, title.height())), Paper);
-    }
-    const int cols = c.S < 22 ? 4 : (c.S < 48 ? 5 : 7);
-    const int rows = c.S < 22 ? 3 : (c.S < 48 ? 4 : 5);
-    const double margin = std::max(1.0, std::round(1.1 * c.u));
+    const QRectF body = Calendar(c, 1, 2, 15, large ? 14.8 : 15.5, 4.5);
+    if (c.S >= 32)
+        c.Bar(c.R(6.3, 3.7, 9.7, 4.6), Paper); // the month's name between the rings
+    // The days: as many as stay at least two pixels each, one of them marked.
+    const int cols = c.S < 32 ? 4 : (c.S < 48 ? 5 : 7);
+    const int rows = c.S < 32 ? 3 : (c.S < 48 ? 4 : 5);
+    const double margin = std::max(1.0, std::round(0.9 * c.u));
     const double gap = std::max(1.0, std::round(0.45 * c.u));
-    const QRectF area = body.adjusted(margin + c.w - 1, margin, -margin - c.w + 1, -margin);
+    const QRectF area = body.adjusted(c.w + margin, margin, -(c.w + margin), -(c.w + margin));
     const QList<QRectF> cells = Cells(area, cols, rows, gap);
     for (int k = 0; k < cells.size(); ++k)
         c.Bar(cells[k], k == cols + cols / 2 + 1 ? Accent : Sheet);

@@ -22,24 +22,28 @@ QImage ImageOf(const QIcon& icon, int size, QIcon::Mode mode = QIcon::Normal)
 }
 
 struct TContent {
-    int Opaque = 0;
-    int Colours = 0;
+    int Opaque = 0;     // fully opaque pixels
+    int Colours = 0;    // different colours among them
+    int Commonest = 0;  // pixels of the commonest value, transparent ones included
 };
 
-// Opaque pixels and the number of different colours among them.
 TContent ContentOf(const QImage& image)
 {
     TContent content;
+    QHash<QRgb, int> counts;
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb px = image.pixel(x, y);
+            ++counts[qAlpha(px) == 0 ? 0 : px];
             if (qAlpha(px) == 255) {
                 ++content.Opaque;
                 colours.insert(px);
             }
         }
     content.Colours = int(colours.size());
+    for (int n : counts)
+        content.Commonest = std::max(content.Commonest, n);
     return content;
 }
 
@@ -57,8 +61,8 @@ private slots:
         QIcon::setThemeName(QStringLiteral("kv-no-such-theme"));
     }
 
-    // Every picture has a body at every tool-bar size: enough opaque pixels in more than one
-    // colour, and drawn at the size asked for.
+    // Every picture has a body at every tool-bar size, drawn at the size asked for: enough opaque
+    // pixels, and neither empty nor one flat colour (no value covers seven eighths of the square).
     void drawnPicturesHaveContent()
     {
         for (int id = 0; id < kiIconCount; ++id) {
@@ -70,7 +74,7 @@ private slots:
                 const TContent content = ContentOf(image);
                 const QString what = QStringLiteral("%1 at %2").arg(IdName(id)).arg(size);
                 QVERIFY2(content.Opaque >= size * size / 8, qPrintable(what));
-                QVERIFY2(content.Colours >= 2, qPrintable(what));
+                QVERIFY2(content.Commonest < size * size * 7 / 8, qPrintable(what));
             }
         }
     }
