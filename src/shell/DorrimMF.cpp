@@ -390,7 +390,8 @@ void TKvDorrimalForm::CreateDock()
     FDesignSplitter->addWidget(FDesignTree);
     FDesignSplitter->addWidget(FObjectPanel);
     FDesignSplitter->setStretchFactor(1, 1);
-    FDesignSplitter->setSizes({80, 400});
+    // Room for the tree while the panel area below holds no panel yet.
+    FDesignSplitter->setSizes({220, 300});
     layout->addWidget(FDesignSplitter);
 
     // The dock sits between the item tool bar and the page.
