@@ -954,6 +954,12 @@ void KvXProjectTest::recentList()
         host.Prj->RemoveRecent(name.toUpper());
     QVERIFY(host.RecentMenu->actions().isEmpty());
     QVERIFY(!host.RecentMenu->menuAction()->isEnabled());
+
+    // A menu destroyed with its window is let go of; the list goes on without it.
+    delete host.RecentMenu;
+    QVERIFY(!host.Prj->RecentMenu());
+    host.Prj->AddRecent(a);
+    QCOMPARE(host.Prj->RecentFiles(), QStringList{a});
 }
 
 void KvXProjectTest::recentMenuOpensItsEntry()
