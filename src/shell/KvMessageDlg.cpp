@@ -61,8 +61,14 @@ QString KvWord(const char* key, const char* fallback)
 int KvMessageDlg(QWidget* parent, const QString& text, TKvMsgIcon icon, const QList<TKvMsgButton>& buttons,
                  int defaultResult, bool* dontShowAgain)
 {
+    return KvMessageDlgCaption(parent, QString(), text, icon, buttons, defaultResult, dontShowAgain);
+}
+
+int KvMessageDlgCaption(QWidget* parent, const QString& caption, const QString& text, TKvMsgIcon icon,
+                        const QList<TKvMsgButton>& buttons, int defaultResult, bool* dontShowAgain)
+{
     QMessageBox box(parent);
-    box.setWindowTitle(KvApplicationTitle());
+    box.setWindowTitle(caption.isEmpty() ? KvApplicationTitle() : caption);
     // Word-list texts carry CR LF line breaks from the platform they were written on.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -106,4 +112,15 @@ void KvShowInformation(QWidget* parent, const QString& text)
 bool KvAskYesNo(QWidget* parent, const QString& text, int defaultResult)
 {
     return KvMessageDlg(parent, text, miQuestion, {{"CapYes", mrYes}, {"CapNo", mrNo}}, defaultResult) == mrYes;
+}
+
+int KvAskYesNoCancel(QWidget* parent, const QString& caption, const QString& text, int defaultResult)
+{
+    return KvMessageDlgCaption(parent, caption, text, miQuestion,
+                               {{"CapYes", mrYes}, {"CapNo", mrNo}, {"CapCancel", mrCancel}}, defaultResult);
+}
+
+void KvShowWarning(QWidget* parent, const QString& caption, const QString& text)
+{
+    KvMessageDlgCaption(parent, caption, text, miWarning, {{"CapOK", mrOk}}, mrOk);
 }

@@ -30,6 +30,14 @@ QString KvWord(const char* key, const char* fallback);
 int KvMessageDlg(QWidget* parent, const QString& text, TKvMsgIcon icon, const QList<TKvMsgButton>& buttons,
                  int defaultResult, bool* dontShowAgain = nullptr);
 
+// As KvMessageDlg, with Caption in place of the application title (an empty caption keeps the title).
+int KvMessageDlgCaption(QWidget* parent, const QString& caption, const QString& text, TKvMsgIcon icon,
+                        const QList<TKvMsgButton>& buttons, int defaultResult, bool* dontShowAgain = nullptr);
+
 // The common shapes.
 void KvShowInformation(QWidget* parent, const QString& text);
 bool KvAskYesNo(QWidget* parent, const QString& text, int defaultResult = mrYes);
+// Yes, No and Cancel with the question icon: mrYes, mrNo or mrCancel (closing the dialog cancels).
+int KvAskYesNoCancel(QWidget* parent, const QString& caption, const QString& text, int defaultResult = mrYes);
+// A failure notice: the warning icon and OK.
+void KvShowWarning(QWidget* parent, const QString& caption, const QString& text);
