@@ -673,7 +673,7 @@ void TKvDorrimalForm::SaveSettings()
     }
     define("WindowState", 3, maximized ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
     define("ListPanel:Height", 10, FDesignSplitter->sizes().value(0));
-    FIni.RecentFiles = FPrj->RecentList();
+    FIni.RecentFiles = FPrj->RecentFiles();
     bool ok = false;
     const QString langID = Translate(QStringLiteral("LangID"));
     const int id = langID.startsWith(QLatin1Char('$')) ? langID.mid(1).toInt(&ok, 16) : langID.toInt(&ok);

@@ -81,8 +81,8 @@ private:
 
     // Project events.
     void PrjInitProject();
-    bool PrjOpenProject();
-    void PrjOpenTemplate();
+    bool PrjOpenProject(const QString& fileName);
+    bool PrjOpenTemplate(const QString& fileName);
     bool PrjSaveProject(const QString& fileName);
     void PrjFormToProject();
     void PrjProjectToForm();

@@ -3,7 +3,9 @@
 #include "DorrimMF.h"
 
 #include "KvXDesignCtrl.h"
+#include "KvXFileDialogs.h"
 #include "KvXProject.h"
+#include "document/KvProgramFolder.h"
 #include "calendar/KvXMonthItem.h"
 #include "document/KvXBorderItem.h"
 
@@ -16,15 +18,28 @@
 void TKvDorrimalForm::CreateProject()
 {
     FPrj = new TKvXProject(this);
+    auto* open = new TKvXOpenDialog(this);
+    open->Filter = QStringLiteral("Dorrimal Files (*.vqp)|*.vqp");
+    auto* save = new TKvXSaveDialog(this);
+    save->DefaultExt = QStringLiteral(".vqp");
+    save->Filter = QStringLiteral("Dorrimal Files (*.vqp)|*.vqp|All Files (*.*)|*.*");
+    auto* templates = new TKvXOpenDialog(this);
+    templates->Filter = QStringLiteral("Templates (*.vqt)|*.vqt|Dorrimal Files (*.vqp)|*.vqp");
+    const QString templateFolder = FindDataFile(QStringLiteral("Templates"));
+    if (!templateFolder.isEmpty())
+        templates->InitialDir = templateFolder;
+    FPrj->SetOpenDlg(open);
+    FPrj->SetSaveDlg(save);
+    FPrj->SetOpenTemplateDlg(templates);
     FPrj->SetRecentMenu(FRecentMenu);
-    FPrj->OnInitProject = [this](TKvXProject*) { PrjInitProject(); };
-    FPrj->OnNewProject = [](TKvXProject*) {};
-    FPrj->OnOpenProject = [this](TKvXProject*) { return PrjOpenProject(); };
-    FPrj->OnOpenTemplate = [this](TKvXProject*) { PrjOpenTemplate(); };
-    FPrj->OnProjectToForm = [this](TKvXProject*) { PrjProjectToForm(); };
-    FPrj->OnFormToProject = [this](TKvXProject*) { PrjFormToProject(); };
-    FPrj->OnSaveProject = [this](TKvXProject* prj) { return PrjSaveProject(prj->TempFileName()); };
-    FPrj->OnStatusFileChanged = [this](TKvXProject*) { RefreshFileStatus(); };
+    FPrj->OnInitProject = [this](TKvXCustomProject*) { PrjInitProject(); };
+    FPrj->OnNewProject = [](TKvXCustomProject*) {};
+    FPrj->OnOpenProject = [this](TKvXCustomProject*, const QString& file) { return PrjOpenProject(file); };
+    FPrj->OnOpenTemplate = [this](TKvXCustomProject*, const QString& file) { return PrjOpenTemplate(file); };
+    FPrj->OnProjectToForm = [this](TKvXCustomProject*) { PrjProjectToForm(); };
+    FPrj->OnFormToProject = [this](TKvXCustomProject*) { PrjFormToProject(); };
+    FPrj->OnSaveProject = [this](TKvXCustomProject*, const QString& temp) { return PrjSaveProject(temp); };
+    FPrj->OnStatusFileChanged = [this](TKvXCustomProject*) { RefreshFileStatus(); };
 }
 
 void TKvDorrimalForm::Startup(const QString& startupFile)
@@ -73,21 +88,22 @@ void TKvDorrimalForm::PrjInitProject()
     page.SetPageValue(pvTileResolution, 360);
 }
 
-bool TKvDorrimalForm::PrjOpenProject()
+bool TKvDorrimalForm::PrjOpenProject(const QString& fileName)
 {
-    return FDocument.LoadFromFile(FPrj->FileName());
+    return FDocument.LoadFromFile(fileName);
 }
 
-void TKvDorrimalForm::PrjOpenTemplate()
+bool TKvDorrimalForm::PrjOpenTemplate(const QString& fileName)
 {
-    if (!FDocument.LoadFromFile(FPrj->TemplateFileName()))
-        return;
+    if (!FDocument.LoadFromFile(fileName))
+        return false;
     for (int i = 0; i < FDocument.Images.Count(); ++i) {
         auto* image = static_cast<TKvDImageItem*>(FDocument.Images.DesignItem(i));
         if (image->Picture().Width() == 0 || image->Picture().Height() == 0)
             if (!FPlaceholder.Empty())
                 image->SetPicture(FPlaceholder);
     }
+    return true;
 }
 
 bool TKvDorrimalForm::PrjSaveProject(const QString& fileName)

@@ -3,9 +3,13 @@
 #include "DorrimMF.h"
 #include "KvCommandLine.h"
 #include "KvHeadless.h"
+#include "KvString.h"
+#include "KvSysUtils.h"
 #include "calendar/KvXCalendar.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -20,13 +24,40 @@ const char* const kTitle = "Velmora Dorrimal 2.0";
 int RunWindow(int argc, char** argv, const TKvCommandLine& command)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora Dorrimal"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmora Dorrimal"));
+    const QString title = QStringLiteral("Velmora Dorrimal");
+    QApplication::setApplicationName(title);
+    QApplication::setApplicationDisplayName(title);
+    // A bare file name counts as "/open:"; the running copy gets the whole path.
+    const QString file = command.OpenFile.isEmpty() ? QString() : QFileInfo(command.OpenFile).absoluteFilePath();
+    const QString handOver = file.isEmpty() ? QString() : QStringLiteral("/open:") + QuoteIfBlank(file);
+    if (!ActivatePrevInstance(title, title, handOver))
+        return 0; // the running copy has the file now
     if (command.Date.isValid())
         SetThisDate(command.Date);
+
     TKvDorrimalForm form;
-    form.Startup(command.OpenFile);
+    form.Startup(file);
     form.show();
+    // Listening starts with the window on screen: a request handled while start-up still runs
+    // (its progress display lets events through) would act on a window not yet shown. A second
+    // copy meanwhile waits for the socket.
+    TKvUtilWindow utility(&form, title);
+    utility.OnBringForward = [&form](TKvUtilWindow*) {
+        if (form.isMinimized())
+            form.showNormal();
+        form.raise();
+        form.activateWindow();
+    };
+    utility.OnWMCopyData = [&form](TKvUtilWindow*, quint32, qint32 dataType, const QString& data) {
+        if (dataType != 1)
+            return;
+        TKvParamsList params;
+        params.LoadFromString(data);
+        form.OpenHandedOver(params.GetParamValue(QStringLiteral("/open:")));
+    };
+    // A close request closes like Exit, so a modified project still asks; closing waits for the
+    // request's answer to leave first.
+    utility.OnTerminate = [&form](TKvUtilWindow*) { QTimer::singleShot(0, &form, [&form] { form.close(); }); };
     return app.exec();
 }
 

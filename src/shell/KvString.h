@@ -1,6 +1,6 @@
 #pragma once
 // Command-line parameters of the window start path. TKvParamsList splits a command line into
-// tokens the way the original platform's runtime did (blanks separate tokens, double quotes group
+// tokens the classic way (blanks separate tokens, double quotes group
 // blanks into a token and vanish, an empty "" argument is skipped) and finds switches such as
 // "/open:" by their prefix. The hand-over text a second copy sends is read with the same
 // tokeniser, so a quoted path with blanks arrives as one value.

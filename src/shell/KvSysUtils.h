@@ -2,8 +2,7 @@
 // One running copy per user, and the hidden utility window through which that copy receives
 // hand-overs and close requests.
 //
-// The original found the running copy through a named mutex and a hidden top-level window, and
-// sent it WM_COPYDATA. Here the mutex is a QLockFile and the window is a QLocalServer, both in
+// The lock is a QLockFile and the utility window is a QLocalServer, both in
 // the user's private runtime folder and both named after the application title; a message is
 // one framed request on a local socket, answered after the receiver's handler returns, so a
 // hand-over stays synchronous. Only QtCore and QtNetwork are used: a second copy needs no

@@ -64,7 +64,7 @@ std::vector<TTokenCase> TokenCases()
 
 } // namespace
 
-TEST(KvParamsList, TokenisesLikeTheOriginalRuntime)
+TEST(KvParamsList, TokenisesTheClassicWay)
 {
     for (const TTokenCase& c : TokenCases()) {
         SCOPED_TRACE(c.Name);
