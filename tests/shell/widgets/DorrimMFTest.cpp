@@ -119,6 +119,8 @@ private slots:
     void insertedItemsAreNumberedPerKindAndSelected();
     void anImageFromAFileTakesItsSizeAt150Dpi();
     void anOpenedProjectRecountsTheItems();
+    void saveAndReopenKeepsThePage();
+    void replacingAModifiedPageAsksFirst();
     void zOrderActsOnTheFirstSelectedInPaintOrder();
     void lockAndUnlockTheFirstSelected();
     void zoomActionsCheckOneAnother();
@@ -232,6 +234,59 @@ void DorrimMFTest::anOpenedProjectRecountsTheItems()
     f->Action(QStringLiteral("actNewMonth"))->trigger();
     QCOMPARE(Item(*f, 4)->DisplayName(), QStringLiteral("Month 5"));
     QCOMPARE(f->StatusText(1), file);
+}
+
+void DorrimMFTest::saveAndReopenKeepsThePage()
+{
+    const QString file = FHome->File(QStringLiteral("calendar.vqp"));
+    {
+        auto f = StartedWindow();
+        QVERIFY(f);
+        f->Action(QStringLiteral("actNewMonth"))->trigger();
+        f->Action(QStringLiteral("actNewEllipse"))->trigger();
+        // Untitled: Save asks for a name.
+        AnswerFileDialog(file);
+        f->Action(QStringLiteral("actSave"))->trigger();
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!f->Prj()->Modified());
+        QCOMPARE(f->StatusText(1), file);
+        // Saved again: the previous version is the backup.
+        f->Action(QStringLiteral("actNewRect"))->trigger();
+        f->Action(QStringLiteral("actSave"))->trigger();
+        QVERIFY(QFile::exists(FHome->File(QStringLiteral("calendar.~vqp"))));
+        f->close();
+    }
+    auto g = StartedWindow(file);
+    QVERIFY(g);
+    QTRY_COMPARE(g->Prj()->FileName(), file); // the start timer opens it
+    QCOMPARE(g->CalPage()->Collection().Count(), 3);
+    QCOMPARE(NodeTexts(g->DesignTree()).size(), 6); // page set-up, two groups, three items
+    QVERIFY(!g->Prj()->Modified());
+    // The recent list holds it.
+    QCOMPARE(g->Prj()->RecentFiles().value(0), file);
+}
+
+void DorrimMFTest::replacingAModifiedPageAsksFirst()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewMonth"))->trigger();
+    QVERIFY(f->Prj()->Modified());
+    AnswerNextMessage(QStringLiteral("Cancel"));
+    f->Action(QStringLiteral("actNew"))->trigger();
+    QCOMPARE(f->CalPage()->Collection().Count(), 1);
+    QVERIFY(f->Prj()->Modified());
+    // Closing asks too; Cancel keeps the window.
+    AnswerNextMessage(QStringLiteral("Cancel"));
+    QVERIFY(!f->close());
+    QVERIFY(f->isVisible());
+    AnswerNextMessage(QStringLiteral("No"));
+    f->Action(QStringLiteral("actNew"))->trigger();
+    QCOMPARE(f->CalPage()->Collection().Count(), 0);
+    QCOMPARE(NodeTexts(f->DesignTree()), QStringList{QStringLiteral("Page Setup")});
+    QVERIFY(!f->Prj()->Modified());
+    // Not modified: no question at all.
+    QVERIFY(f->close());
 }
 
 void DorrimMFTest::zOrderActsOnTheFirstSelectedInPaintOrder()
