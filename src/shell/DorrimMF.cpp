@@ -422,6 +422,51 @@ bool TKvDorrimalForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+namespace {
+
+TKvTreeGroup GroupOf(const TKvDesignItem* item)
+{
+    const TKvClassInfo& info = item->ClassInfo();
+    if (info.InheritsFrom(TKvDMonthItem::StaticClassInfo()))
+        return tgMonths;
+    if (info.InheritsFrom(TKvDImageItem::StaticClassInfo()))
+        return tgImages;
+    if (info.InheritsFrom(TKvDGroupItem::StaticClassInfo()))
+        return tgGroups;
+    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()))
+        return tgShapes;
+    if (info.InheritsFrom(TKvDLineItem::StaticClassInfo()))
+        return tgLines;
+    if (info.InheritsFrom(TKvDTextItem::StaticClassInfo()))
+        return tgTexts;
+    return tgCount;
+}
+
+// A page made by another program may hold items without a name; the tree shows their kind then,
+// so that no row is blank.
+QString NodeText(const TKvDesignItem* item)
+{
+    if (!item->DisplayName().isEmpty())
+        return item->DisplayName();
+    const TKvClassInfo& info = item->ClassInfo();
+    const char* key = info.InheritsFrom(TKvDMonthItem::StaticClassInfo()) ? "CapMonth"
+        : info.InheritsFrom(TKvDImageItem::StaticClassInfo())             ? "CapImage"
+        : info.InheritsFrom(TKvDShapeItem::StaticClassInfo())             ? "CapRectangle"
+        : info.InheritsFrom(TKvDTextItem::StaticClassInfo())              ? "CapText"
+                                                                          : "CapGroups";
+    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()) &&
+        static_cast<const TKvDShapeItem*>(item)->ShapeType() == stEllipse)
+        key = "CapEllipse";
+    return Word(key);
+}
+
+TKvDesignItem* ItemOf(const QTreeWidgetItem* node)
+{
+    return node ? static_cast<TKvDesignItem*>(node->data(0, Qt::UserRole).value<void*>()) : nullptr;
+}
+
+} // namespace
+
 void TKvDorrimalForm::ApplyLanguage()
 {
     setWindowTitle(QString::fromLatin1(ProductTitle));
@@ -442,6 +487,13 @@ void TKvDorrimalForm::ApplyLanguage()
     for (int g = 0; g < tgCount; ++g)
         if (FGroupNodes[g])
             FGroupNodes[g]->setText(0, Word(groupKeys[g]));
+    // Unnamed items show their kind, in the new language too.
+    const bool guard = FTreeGuard;
+    FTreeGuard = true;
+    for (QTreeWidgetItemIterator it(FDesignTree); *it; ++it)
+        if (const TKvDesignItem* item = ItemOf(*it); item && item->DisplayName().isEmpty())
+            (*it)->setText(0, NodeText(item));
+    FTreeGuard = guard;
     SetUserDefinedPaperName(Word("CapUserDefined"));
     RefreshPaperStatus();
     RefreshFileStatus();
@@ -482,32 +534,6 @@ QTreeWidgetItem* TKvDorrimalForm::GroupNode(TKvTreeGroup group)
     return FGroupNodes[group];
 }
 
-namespace {
-
-TKvTreeGroup GroupOf(const TKvDesignItem* item)
-{
-    const TKvClassInfo& info = item->ClassInfo();
-    if (info.InheritsFrom(TKvDMonthItem::StaticClassInfo()))
-        return tgMonths;
-    if (info.InheritsFrom(TKvDImageItem::StaticClassInfo()))
-        return tgImages;
-    if (info.InheritsFrom(TKvDGroupItem::StaticClassInfo()))
-        return tgGroups;
-    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()))
-        return tgShapes;
-    if (info.InheritsFrom(TKvDLineItem::StaticClassInfo()))
-        return tgLines;
-    if (info.InheritsFrom(TKvDTextItem::StaticClassInfo()))
-        return tgTexts;
-    return tgCount;
-}
-
-TKvDesignItem* ItemOf(const QTreeWidgetItem* node)
-{
-    return node ? static_cast<TKvDesignItem*>(node->data(0, Qt::UserRole).value<void*>()) : nullptr;
-}
-
-} // namespace
 
 QTreeWidgetItem* TKvDorrimalForm::AddItemNode(TKvDesignItem* item)
 {
@@ -516,7 +542,7 @@ QTreeWidgetItem* TKvDorrimalForm::AddItemNode(TKvDesignItem* item)
         return nullptr;
     const bool guard = FTreeGuard;
     FTreeGuard = true;
-    auto* node = new QTreeWidgetItem(GroupNode(group), QStringList(item->DisplayName()));
+    auto* node = new QTreeWidgetItem(GroupNode(group), QStringList(NodeText(item)));
     node->setData(0, Qt::UserRole, QVariant::fromValue<void*>(item));
     node->setFlags(node->flags() | Qt::ItemIsEditable);
     FTreeGuard = guard;
@@ -580,7 +606,7 @@ void TKvDorrimalForm::DesignTreeEdited(QTreeWidgetItem* node)
     TKvDesignItem* item = ItemOf(node);
     if (!item || item == FCalPage->Collection().Background())
         return;
-    if (item->DisplayName() == node->text(0))
+    if (item->DisplayName() == node->text(0) || (item->DisplayName().isEmpty() && NodeText(item) == node->text(0)))
         return;
     item->SetDisplayName(node->text(0));
     if (FPrj)

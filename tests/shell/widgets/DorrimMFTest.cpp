@@ -488,6 +488,15 @@ void DorrimMFTest::screenshots()
     QTRY_VERIFY(!f->Prj()->FileName().isEmpty());
     if (folder.isEmpty())
         return;
+    // The largest item selected, as a user about to edit it sees the page.
+    TKvXDesignCollection& page = f->CalPage()->Collection();
+    TKvDesignItem* largest = nullptr;
+    for (int i = 0; i < page.Count(); ++i)
+        if (!largest || qint64(page.DesignItem(i)->Width()) * page.DesignItem(i)->Height() >
+                            qint64(largest->Width()) * largest->Height())
+            largest = page.DesignItem(i);
+    QVERIFY(largest);
+    QTest::mouseClick(f->CalPage(), Qt::LeftButton, {}, Centre(largest) + QPoint(0, 40));
     f->grab().save(folder + QStringLiteral("/window-en.png"));
     f->LanguageMenu()->actions().at(1)->trigger();
     f->grab().save(folder + QStringLiteral("/window-de.png"));
