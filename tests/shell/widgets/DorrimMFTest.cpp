@@ -117,6 +117,7 @@ private slots:
     void init();
     void startupGivesABlankProjectAtFitHeight();
     void insertedItemsAreNumberedPerKindAndSelected();
+    void aResizedItemIsTheLookOfTheNextOfItsKind();
     void anImageFromAFileTakesItsSizeAt150Dpi();
     void anOpenedProjectRecountsTheItems();
     void saveAndReopenKeepsThePage();
@@ -188,6 +189,29 @@ void DorrimMFTest::insertedItemsAreNumberedPerKindAndSelected()
                           QStringLiteral("  Ellipse 1"), QStringLiteral("Months"), QStringLiteral("  Month 1"),
                           QStringLiteral("Texts"), QStringLiteral("  Text 1")}));
     QVERIFY(f->Prj()->Modified());
+}
+
+void DorrimMFTest::aResizedItemIsTheLookOfTheNextOfItsKind()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewEllipse"))->trigger();
+    TKvDesignItem* first = Item(*f, 0);
+    const int width = first->Width();
+    // Drag the bottom-right handle of the selected ellipse.
+    const TRect& h = first->HitRects[4];
+    const QPoint from(h.Left + 3, h.Top + 3);
+    TKvXPageDesigner* d = f->CalPage();
+    QTest::mousePress(d, Qt::LeftButton, {}, from);
+    QTest::mouseMove(d, from + QPoint(30, 20));
+    QTest::mouseRelease(d, Qt::LeftButton, {}, from + QPoint(30, 20));
+    QVERIFY(first->Width() > width);
+    f->Action(QStringLiteral("actNewEllipse"))->trigger();
+    QCOMPARE(Item(*f, 1)->Width(), first->Width());
+    QCOMPARE(Item(*f, 1)->Height(), first->Height());
+    // Other kinds keep their own looks.
+    f->Action(QStringLiteral("actNewRect"))->trigger();
+    QCOMPARE(Item(*f, 2)->Width(), width);
 }
 
 void DorrimMFTest::anImageFromAFileTakesItsSizeAt150Dpi()
