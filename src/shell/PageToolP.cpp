@@ -558,6 +558,11 @@ void TPageToolPanel::ReformatLengths()
 
 void TPageToolPanel::Refresh()
 {
+    // Without a background item there is nothing the panel could edit safely.
+    if (!FDesigner.Collection().Background()) {
+        setEnabled(false);
+        return;
+    }
     FRefreshing = true;
     try {
         const TKvDBackgroundItem& bg = Background();
