@@ -5,6 +5,7 @@
 #include "KvIcons.h"
 #include "KvMessageDlg.h"
 #include "KvPlaceholder.h"
+#include "PageToolP.h"
 #include "KvXDesignCtrl.h"
 #include "KvXProject.h"
 #include "document/KvProgramFolder.h"
@@ -192,6 +193,9 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
 TKvDorrimalForm::~TKvDorrimalForm()
 {
     FDestroying = true;
+    // The hidden panel has no parent while another shows.
+    if (FObjectPanel->widget() != FPagePanel)
+        delete FPagePanel;
     UnregisterLanguageCallback(FLanguageCallback);
     FCalPage->Collection().SetHolidayBase(nullptr);
 }
@@ -389,6 +393,15 @@ void TKvDorrimalForm::CreateDock()
     FObjectPanel->setMinimumHeight(60);
     FDesignSplitter->addWidget(FDesignTree);
     FDesignSplitter->addWidget(FObjectPanel);
+
+    FDocument.Units = FUnits;
+    FPagePanel = new TPageToolPanel(FDocument, *FCalPage);
+    FPagePanel->OnModified = [this] { CalPageChanged(); };
+    FPagePanel->OnPaperChanged = [this] { RefreshPaperStatus(); };
+    FPagePanel->OnUnitsChanged = [this](TKvUnits units) { FUnits = units; };
+    FPagePanel->OnShowGridChanged = [this](bool on) { Action(QStringLiteral("actShowGrid"))->setChecked(on); };
+    FPagePanel->OnShowGuidesChanged = [this](bool on) { Action(QStringLiteral("actShowGuides"))->setChecked(on); };
+    ShowPanel(FPagePanel);
     FDesignSplitter->setStretchFactor(1, 1);
     // Room for the tree while the panel area below holds no panel yet.
     FDesignSplitter->setSizes({220, 300});
@@ -591,12 +604,28 @@ void TKvDorrimalForm::DesignTreeChange(QTreeWidgetItem* node)
     for (TKvDesignItem* item : selected)
         item->SetSelected(false);
     if (TKvDesignItem* item = ItemOf(node)) {
+        ShowPanel(nullptr);
         item->SetSelected(true);
         FCalPage->Rebuild();
     } else {
+        ShowPanel(FPagePanel);
+        FPagePanel->Refresh();
         FCalPage->update();
     }
     FTreeGuard = false;
+}
+
+void TKvDorrimalForm::ShowPanel(QWidget* panel)
+{
+    // The panels live as long as the window; the host only shows one at a time.
+    if (FObjectPanel->widget() == panel)
+        return;
+    if (QWidget* old = FObjectPanel->takeWidget())
+        old->hide();
+    if (panel) {
+        FObjectPanel->setWidget(panel);
+        panel->show();
+    }
 }
 
 void TKvDorrimalForm::DesignTreeEdited(QTreeWidgetItem* node)
@@ -628,19 +657,17 @@ void TKvDorrimalForm::CalPageSelectedChanged()
 {
     if (FTreeGuard || FDestroying)
         return;
+    // Selecting the node runs the tree's change handler, which shows the node's panel.
     const TKvXDesignCollection& page = FCalPage->Collection();
-    FTreeGuard = true;
     if (page.Selection.Count() == 0) {
         FDesignTree->setCurrentItem(GroupNode(tgPageSetup));
-    } else {
-        QTreeWidgetItemIterator it(FDesignTree);
-        for (; *it; ++it)
-            if (ItemOf(*it) == page.Selection.Item(0)) {
-                FDesignTree->setCurrentItem(*it);
-                break;
-            }
+        return;
     }
-    FTreeGuard = false;
+    for (QTreeWidgetItemIterator it(FDesignTree); *it; ++it)
+        if (ItemOf(*it) == page.Selection.Item(0)) {
+            FDesignTree->setCurrentItem(*it);
+            return;
+        }
 }
 
 void TKvDorrimalForm::CalPageChanged()

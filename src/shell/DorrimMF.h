@@ -25,6 +25,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TKvXPageDesigner;
 class TKvXProject;
+class TPageToolPanel;
 class TLanguageInitObject;
 
 // The kinds of group node in the design tree.
@@ -49,6 +50,7 @@ public:
     TWHolidayBase& HolidayBase() { return FHolidayBase; }
     TKvXProject* Prj() const { return FPrj; }
     QTreeWidget* DesignTree() const { return FDesignTree; }
+    TPageToolPanel* PagePanel() const { return FPagePanel; }
     TKvXLanguageListModel& Languages() { return FLanguages; }
     QAction* Action(const QString& name) const { return FActions.value(name); }
     QMenu* LanguageMenu() const { return FLanguageMenu; }
@@ -97,6 +99,7 @@ private:
     QTreeWidgetItem* GroupNode(TKvTreeGroup group);
     QTreeWidgetItem* AddItemNode(TKvDesignItem* item);
     void DesignTreeChange(QTreeWidgetItem* node);
+    void ShowPanel(QWidget* panel);
     void DesignTreeEdited(QTreeWidgetItem* node);
     void SelectNodeOf(TKvDesignItem* item);
 
@@ -127,6 +130,7 @@ private:
     QWidget* FListPanel = nullptr;
     QSplitter* FDesignSplitter = nullptr;
     QScrollArea* FObjectPanel = nullptr;
+    TPageToolPanel* FPagePanel = nullptr;
     QLabel* FStatusPaper = nullptr;
     QLabel* FStatusFile = nullptr;
     QToolBar* FToolBar1 = nullptr;

@@ -4,6 +4,7 @@
 #include "KvMessageDlg.h"
 #include "KvXDesignCtrl.h"
 #include "KvXProject.h"
+#include "PageToolP.h"
 #include "calendar/KvXMonthItem.h"
 #include "document/KvXBorderItem.h"
 #include "document/KvXShapeItem.h"
@@ -196,6 +197,7 @@ void TKvDorrimalForm::ToggleGrid()
     FDocument.ShowGrid = !FDocument.ShowGrid;
     FCalPage->SetBooleanValue(dbShowGrid, FDocument.ShowGrid);
     Action(QStringLiteral("actShowGrid"))->setChecked(FDocument.ShowGrid);
+    FPagePanel->Refresh();
 }
 
 void TKvDorrimalForm::ToggleGuides()
@@ -203,4 +205,5 @@ void TKvDorrimalForm::ToggleGuides()
     FDocument.ShowGuides = !FDocument.ShowGuides;
     FCalPage->SetBooleanValue(dbShowGuides, FDocument.ShowGuides);
     Action(QStringLiteral("actShowGuides"))->setChecked(FDocument.ShowGuides);
+    FPagePanel->Refresh();
 }

@@ -5,6 +5,7 @@
 #include "KvXDesignCtrl.h"
 #include "KvXFileDialogs.h"
 #include "KvXProject.h"
+#include "PageToolP.h"
 #include "document/KvProgramFolder.h"
 #include "calendar/KvXMonthItem.h"
 #include "document/KvXBorderItem.h"
@@ -164,4 +165,5 @@ void TKvDorrimalForm::PrjProjectToForm()
     FCalPage->UpdateZoom();
     FCalPage->Rebuild();
     FDesignTree->setCurrentItem(GroupNode(tgPageSetup));
+    FPagePanel->Refresh();
 }

@@ -4,6 +4,7 @@
 #include "shell/DorrimMF.h"
 #include "shell/KvXDesignCtrl.h"
 #include "shell/KvXProject.h"
+#include "shell/PageToolP.h"
 
 #include "calendar/KvXMonthItem.h"
 #include "content/KvXLang.h"
@@ -403,6 +404,7 @@ void DorrimMFTest::treeAndPageSelectionFollowEachOther()
     QTest::mouseClick(d, Qt::LeftButton, {}, Centre(rect));
     QVERIFY(rect->Selected());
     QCOMPARE(f->DesignTree()->currentItem()->text(0), QStringLiteral("Rectangle 1"));
+    QVERIFY(!f->PagePanel()->isVisible()); // an item's node hides the page panel
     // Choosing the page set-up node clears the page's selection.
     f->DesignTree()->setCurrentItem(f->DesignTree()->topLevelItem(0));
     QCOMPARE(d->Collection().Selection.Count(), 0);
@@ -410,6 +412,7 @@ void DorrimMFTest::treeAndPageSelectionFollowEachOther()
     QTest::mouseClick(d, Qt::LeftButton, {}, Centre(rect)); // select again
     QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(d->width() - 4, d->height() - 4));
     QCOMPARE(f->DesignTree()->currentItem(), f->DesignTree()->topLevelItem(0));
+    QVERIFY(f->PagePanel()->isVisible());
 }
 
 void DorrimMFTest::renamingInTheTreeNamesTheItem()
