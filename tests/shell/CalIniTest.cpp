@@ -259,7 +259,13 @@ TEST(HeadlessDump, RefusesFilesItCannotRead)
     WriteFile(broken, "object HolidayBase: TWHolidayBase\r\n  DocType = 'Velmora Holidays'\r\n  Data = <\r\n");
     const QString garbage = dir.filePath(QStringLiteral("garbage.dat"));
     WriteFile(garbage, "x\x9c\x01\x02garbage");
-    for (const QString& file : {foreign, broken, garbage, dir.filePath(QStringLiteral("missing.dat"))}) {
+    // A project without its document type is refused by loading, and so by the dump; an object
+    // of any other class without one is not a settings file either.
+    const QString untyped = dir.filePath(QStringLiteral("untyped.vqp"));
+    WriteFile(untyped, "object DorrimalBase: TDorrimDesignBase\r\n  Width = 21000\r\nend\r\n");
+    const QString stranger = dir.filePath(QStringLiteral("stranger.dat"));
+    WriteFile(stranger, "object X: TFoo\r\n  LangID = 5\r\nend\r\n");
+    for (const QString& file : {foreign, broken, garbage, untyped, stranger, dir.filePath(QStringLiteral("missing.dat"))}) {
         QByteArray out;
         EXPECT_EQ(Dump(file, out), 1) << file.toStdString();
         EXPECT_TRUE(out.isEmpty()) << file.toStdString();
