@@ -339,8 +339,9 @@ void TKvDImageItem::UpdateDeviceGeometry(int resolution, int tileResolution)
     TKvDBorderItem::UpdateDeviceGeometry(resolution, tileResolution);
     DevReliefDepth = 0;
     if (FImageStyle == isBlendLowered || FImageStyle == isBlendRaised) {
-        // A relief of 0.2 mm, at least one pixel.
-        DevReliefDepth = resolution == 0 ? 1 : DevicePixels(resolution, 20);
+        // A relief of 0.2 mm, at least one pixel: below about 64 DPI 0.2 mm rounds to none, and
+        // the mask subtracted and added at one place would leave the page as it was.
+        DevReliefDepth = std::max(1, DevicePixels(resolution, 20));
         DevWidth += DevReliefDepth;
         DevHeight += DevReliefDepth;
     }
