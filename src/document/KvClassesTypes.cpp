@@ -172,15 +172,11 @@ QByteArray PictureToData(const TKvPicture& picture)
     if (picture.Empty())
         return QByteArray();
     const QByteArray name = picture.ClassName().toLatin1();
-    const QByteArray& bytes = picture.Data();
     QByteArray data;
-    data.reserve(1 + name.size() + 4 + bytes.size());
+    data.reserve(1 + name.size() + 4 + picture.Data().size());
     data.append(char(quint8(name.size())));
     data.append(name);
-    const quint32 n = quint32(bytes.size());
-    for (int i = 0; i < 4; ++i)
-        data.append(char((n >> (8 * i)) & 0xFF));
-    data.append(bytes);
+    picture.AppendStoredData(data);
     return data;
 }
 
@@ -198,20 +194,10 @@ bool PictureFromData(const QByteArray& data, TKvPicture& picture)
         picture.Clear();
         return true;
     }
-    if (className != TKvPicture::BitmapClass && className != TKvPicture::JpegClass &&
-        className != TKvPicture::GifClass && className != TKvPicture::PngClass)
-        return false;
-    const qsizetype at = 1 + nameLength;
-    if (data.size() - at < 4)
-        return false;
-    quint32 length = 0;
-    for (int i = 0; i < 4; ++i)
-        length |= quint32(quint8(data[at + i])) << (8 * i);
-    if (qint64(length) > qint64(data.size() - at - 4))
-        return false;
-    // Only the header is read here; the pixels are decoded when the picture is first drawn.
+    // Only the header is read here; the pixels are decoded when the picture is first drawn. A
+    // picture nothing here decodes is kept as it is, so that saving never loses it.
     TKvPicture read;
-    if (!read.LoadFromDataDeferred(className, data.mid(at + 4, qsizetype(length))))
+    if (!read.LoadFromStoredData(className, data.mid(1 + nameLength)))
         return false;
     picture = read;
     return true;

@@ -302,7 +302,8 @@ bool TKvDImageItem::GetBooleanValue(int index) const
 
 void TKvDImageItem::ApplyAutoSize()
 {
-    if (FPicture.Empty())
+    // A picture kept without a known size (no decoder reads it) leaves the item as it is.
+    if (FPicture.Empty() || FPicture.Width() <= 0 || FPicture.Height() <= 0)
         return;
     // Picture pixels are taken as document units, frame and shadow added around them.
     const int extra = 2 * BorderWidth() + BorderShadow();

@@ -421,7 +421,7 @@ TEST(TextObjectReader, UnknownPropertiesAndBadValuesAreSkippedAndTheRestRead)
         "  Caption = #99999999999\r\n" // no such character
         "  Font.Weight = 700\r\n"
         "  Font.Height = -20\r\n"
-        "  Nested.Picture.Data = {055449636F6E00000000}\r\n" // a class this program cannot read
+        "  Nested.Picture.Data = {05}\r\n" // too short to hold its class name
         "  Nested = 4\r\n"
         "  Items = 'not a collection'\r\n"
         "  Count = 42\r\n"
