@@ -41,6 +41,10 @@ QByteArray PictureToData(const TKvPicture& picture);
 // drawn.
 bool PictureFromData(const QByteArray& data, TKvPicture& picture);
 
+// ReadObjectText; with OwnHeader the first line is taken as Root's own header whatever it says
+// (the reader of documents replaces it), so that it need not be copied in front of the text.
+bool ReadObjectTextAs(const QByteArray& text, TKvPersistent& root, bool ownHeader, QString* error = nullptr);
+
 // Extra properties of a class and its parents, base first.
 std::vector<const TKvExtraPropInfo*> ExtraProperties(const TKvClassInfo& info);
 const TKvExtraPropInfo* FindExtra(const TKvClassInfo& info, const QString& name);

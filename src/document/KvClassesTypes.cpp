@@ -196,8 +196,10 @@ bool PictureFromData(const QByteArray& data, TKvPicture& picture)
     }
     // Only the header is read here; the pixels are decoded when the picture is first drawn. A
     // picture nothing here decodes is kept as it is, so that saving never loses it.
+    // The stored bytes are looked at in place; the picture copies what it keeps.
     TKvPicture read;
-    if (!read.LoadFromStoredData(className, data.mid(1 + nameLength)))
+    const qsizetype at = 1 + nameLength;
+    if (!read.LoadFromStoredData(className, QByteArray::fromRawData(data.constData() + at, data.size() - at)))
         return false;
     picture = read;
     return true;

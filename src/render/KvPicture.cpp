@@ -322,23 +322,30 @@ bool TKvPicture::LoadFromStoredData(const QString& className, const QByteArray& 
         return false;
     }
     // The file: after a 32-bit length that covers exactly the rest, or the bytes themselves for
-    // the classes that may be stored without the length.
+    // the classes that may be stored without the length. Everything kept is a copy of its own,
+    // so Stored may be a view of a larger text.
     QByteArray file;
-    bool exact = false;
+    bool bare = false, exact = false;
     if (StartsLikeFileOf(className, stored)) {
-        file = stored;
+        file = QByteArray(stored.constData(), stored.size());
+        bare = true;
     } else if (stored.size() >= 4) {
         quint32 length = 0;
         for (int i = 0; i < 4; ++i)
             length |= quint32(quint8(stored[i])) << (8 * i);
-        if (qint64(length) <= qint64(stored.size()) - 4) {
-            file = stored.mid(4, qsizetype(length));
+        if (length > 0 && qint64(length) <= qint64(stored.size()) - 4) {
+            file = QByteArray(stored.constData() + 4, qsizetype(length));
             exact = qint64(length) == qint64(stored.size()) - 4;
         }
     }
     if (!file.isEmpty() && LoadFromDataDeferred(className, file)) {
-        // Written back as read: the length and the file need no copy of their own.
-        const QByteArray keep = exact ? QByteArray() : stored;
+        // Written back as read: the length and the file need no copy of their own; a bare file
+        // is its own stored form.
+        QByteArray keep;
+        if (bare)
+            keep = file;
+        else if (!exact)
+            keep = QByteArray(stored.constData(), stored.size());
         if (FRecord->Stored != keep) {
             const TRecord& read = *FRecord;
             auto record = std::make_shared<TRecord>(read.ClassName, read.Data, keep, read.Width, read.Height);
@@ -349,7 +356,8 @@ bool TKvPicture::LoadFromStoredData(const QString& className, const QByteArray& 
         return true;
     }
     // Nothing decodes these bytes: they are kept, to be drawn as the placeholder and saved back.
-    auto record = std::make_shared<TRecord>(className, stored, stored, 0, 0);
+    const QByteArray kept(stored.constData(), stored.size());
+    auto record = std::make_shared<TRecord>(className, kept, kept, 0, 0);
     record->SetPixels(QImage());
     FRecord = std::move(record);
     return true;

@@ -631,6 +631,66 @@ TEST(TextObjectFiles, SaveAndLoadFiles)
 
 namespace {
 
+// A document that reads and writes texts up to a length of its own.
+class TBoundedDoc : public TTestDoc {
+public:
+    qint64 Limit = 0;
+    qint64 MaxTextSize() const override { return Limit; }
+};
+
+} // namespace
+
+TEST(TextObjectFiles, EveryTextTheWriterWritesIsRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.vqp"));
+    TBoundedDoc doc;
+    Fill(doc);
+    const qint64 length = ObjectToText(doc, doc.Name()).size();
+
+    // A text as long as the limit is written and read, plain and compressed.
+    for (bool compressed : {false, true}) {
+        doc.Limit = length;
+        ASSERT_TRUE(doc.SaveToFile(path, compressed));
+        EXPECT_TRUE(doc.SaveRefusal().isEmpty());
+        TBoundedDoc back;
+        back.Limit = length;
+        ASSERT_TRUE(back.LoadFromFile(path));
+        ExpectSameContent(back, doc);
+        // A reader with a lower limit refuses it.
+        back.Limit = length - 1;
+        EXPECT_FALSE(back.LoadFromFile(path));
+        EXPECT_TRUE(back.LoadError());
+    }
+
+    // One byte more is refused before anything is written: the old file stays, the stream is
+    // untouched, and the refusal says why.
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    doc.Limit = length - 1;
+    EXPECT_FALSE(doc.SaveToFile(path, true));
+    EXPECT_TRUE(doc.SaveRefusal().contains(QStringLiteral("too large"))) << doc.SaveRefusal().toStdString();
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    QByteArray written;
+    QBuffer buffer(&written);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(doc.SaveToStream(buffer, false));
+    EXPECT_TRUE(written.isEmpty());
+    doc.Limit = length;
+    EXPECT_TRUE(doc.SaveToStream(buffer, false));
+    EXPECT_TRUE(doc.SaveRefusal().isEmpty());
+
+    // Documents read and write up to the same limit by default.
+    EXPECT_EQ(TTestDoc().MaxTextSize(), MaxDocumentTextSize);
+    EXPECT_GE(MaxDocumentTextSize, qint64(4) << 30);
+}
+
+namespace {
+
 // A document whose writer fails half-way.
 class TFailingDoc : public TTestDoc {
 public:
