@@ -1,5 +1,6 @@
 #include "KvClasses.h"
 #include "KvClassesInternal.h"
+#include "KvCodePages.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -298,7 +299,7 @@ QString FindNameValue(const QByteArray& text, const QString& name)
             }
             value = unquoted.trimmed();
         }
-        return FromWin1252(value);
+        return FromCodePage(value, LegacyCodePage());
     }
     return QString();
 }

@@ -8,8 +8,9 @@
 // compressed as one zlib stream. The writer and the reader walk the class registry of
 // KvPersistent.h; nothing here knows a document class by name.
 //
-// Text is Windows-1252 inside quoted runs; a character that code page cannot hold is written as
-// #N with its Unicode code point, and #N of any size reads back as that character.
+// Text inside quoted runs is in the legacy single-byte code page (KvCodePages.h: the user's
+// locale's, or the one the settings name); a character that page cannot hold is written as #N
+// with its Unicode code point, and #N of any size reads back as that character.
 #include "KvCollection.h"
 #include "KvPersistent.h"
 
@@ -65,8 +66,8 @@ QByteArray ZlibCompress(const QByteArray& data);
 // Inflates one zlib stream in 16 KB steps into Out; false when the stream is broken, truncated or
 // inflates past MaxBytes. Out keeps what was inflated before a failure.
 bool ZlibInflate(const QByteArray& data, QByteArray& out, qint64 maxBytes = MaxInflatedSize);
-// Windows-1252 bytes; the five bytes that code page leaves undefined map to the code points of
-// the same value.
+// Windows-1252 bytes, for the formats that are always in it; the five bytes that code page
+// leaves undefined map to the code points of the same value.
 QString FromWin1252(const QByteArray& bytes);
 // True when Windows-1252 holds Ch (as the byte in Byte).
 bool ToWin1252Byte(char32_t ch, char& byte);

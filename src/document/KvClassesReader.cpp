@@ -8,6 +8,7 @@
 // the text itself.
 #include "KvClasses.h"
 #include "KvClassesInternal.h"
+#include "KvCodePages.h"
 
 #include <QStringList>
 
@@ -342,6 +343,7 @@ private:
     // One string token: quoted runs and #-codes joined directly.
     bool ParseStringToken(QString& text, bool& valid)
     {
+        const int codePage = LegacyCodePage();
         while (FP < FEnd && (*FP == '\'' || *FP == '#')) {
             if (*FP == '\'') {
                 ++FP;
@@ -360,7 +362,7 @@ private:
                     }
                     run += *FP++;
                 }
-                text += FromWin1252(run);
+                text += FromCodePage(run, codePage);
             } else {
                 ++FP;
                 quint64 code = 0;

@@ -1,5 +1,6 @@
 #include "KvClasses.h"
 #include "KvClassesInternal.h"
+#include "KvCodePages.h"
 
 #include "render/KvColors.h"
 
@@ -450,51 +451,12 @@ void StorePicture(const TKvPropInfo& prop, TKvPersistent& owner, const TKvPictur
 
 // ---- Windows-1252 ----
 
-namespace {
-
-// Code points of the bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined,
-// which map to the code point of the same value.
-constexpr std::array<char16_t, 32> kWin1252High{{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-}};
-
-} // namespace
-
 QString FromWin1252(const QByteArray& bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        const quint8 b = quint8(c);
-        if (b >= 0x80 && b <= 0x9F && kWin1252High[b - 0x80] != 0)
-            text.append(QChar(kWin1252High[b - 0x80]));
-        else
-            text.append(QChar(char16_t(b)));
-    }
-    return text;
+    return FromCodePage(bytes, 1252);
 }
 
 bool ToWin1252Byte(char32_t ch, char& byte)
 {
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
-        byte = char(ch);
-        return true;
-    }
-    if (ch >= 0x80 && ch <= 0x9F) {
-        // Only the undefined bytes stand for themselves; the others mean other characters.
-        if (kWin1252High[ch - 0x80] == 0) {
-            byte = char(ch);
-            return true;
-        }
-        return false;
-    }
-    for (std::size_t i = 0; i < kWin1252High.size(); ++i) {
-        if (kWin1252High[i] != 0 && kWin1252High[i] == ch) {
-            byte = char(0x80 + i);
-            return true;
-        }
-    }
-    return false;
+    return ToCodePageByte(ch, 1252, byte);
 }

@@ -1,8 +1,11 @@
 #include "CalIni.h"
 
 #include "calendar/KvXSkinBaseW1.h"
+#include "document/KvCodePages.h"
 #include "document/KvProgramFolder.h"
 #include "document/KvXDesignCollection.h"
+
+#include <QFile>
 
 namespace {
 
@@ -70,6 +73,7 @@ const TKvClassInfo& TDorrimIni::StaticClassInfo()
             IntegerField("MPasteHOffset", &D::MPasteHOffset),
             IntegerField("MPasteVOffset", &D::MPasteVOffset),
             ObjectField("LastDesign", &D::LastDesign),
+            IntegerField("CodePage", &D::CodePage),
         }};
     return info;
 }
@@ -83,6 +87,7 @@ void TDorrimIni::Clear()
     MPasteHOffset = 0;
     MPasteVOffset = 0;
     LastDesign.SetDefaults();
+    CodePage = 0;
 }
 
 QString SettingsFileName()
@@ -90,14 +95,30 @@ QString SettingsFileName()
     return WritableFolder() + QStringLiteral("dorrim.ini");
 }
 
+namespace {
+
+// The code page a settings file names, 0 when it names none.
+int StoredCodePage(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return FindNameValue(ReadFileText(file), QStringLiteral("CodePage")).toInt();
+}
+
+} // namespace
+
 bool LoadSettingsFile(TDorrimIni& ini)
 {
     ini.Clear();
-    if (ini.LoadFromFile(SettingsFileName()))
-        return true;
+    // The file's own texts are in the code page it names.
+    SetLegacyCodePage(StoredCodePage(SettingsFileName()));
+    const bool read = ini.LoadFromFile(SettingsFileName());
     // Whatever a damaged file left behind gives way to the defaults.
-    ini.Clear();
-    return false;
+    if (!read)
+        ini.Clear();
+    SetLegacyCodePage(ini.CodePage);
+    return read;
 }
 
 bool SaveSettingsFile(TDorrimIni& ini)
