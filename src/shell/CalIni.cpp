@@ -95,24 +95,20 @@ QString SettingsFileName()
     return WritableFolder() + QStringLiteral("dorrim.ini");
 }
 
-namespace {
-
-// The code page a settings file names, 0 when it names none.
-int StoredCodePage(const QString& fileName)
+void UseSettingsCodePage()
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return FindNameValue(ReadFileText(file), QStringLiteral("CodePage")).toInt();
+    QFile file(SettingsFileName());
+    int page = 0;
+    if (file.open(QIODevice::ReadOnly))
+        page = FindNameValue(ReadFileText(file), QStringLiteral("CodePage")).toInt();
+    SetLegacyCodePage(page);
 }
-
-} // namespace
 
 bool LoadSettingsFile(TDorrimIni& ini)
 {
     ini.Clear();
     // The file's own texts are in the code page it names.
-    SetLegacyCodePage(StoredCodePage(SettingsFileName()));
+    UseSettingsCodePage();
     const bool read = ini.LoadFromFile(SettingsFileName());
     // Whatever a damaged file left behind gives way to the defaults.
     if (!read)

@@ -42,6 +42,9 @@ QString SettingsFileName();
 // the defaults stay. The result only says whether the file was read. The code page the settings
 // name is in use afterwards (it is taken from the file first, so the file's own texts read in it).
 bool LoadSettingsFile(TDorrimIni& ini);
+// Puts the code page the settings file names in use (the locale's when it names none), before
+// any other text object file is read.
+void UseSettingsCodePage();
 // Writes the settings, compressed. False when the file could not be written.
 bool SaveSettingsFile(TDorrimIni& ini);
 

@@ -61,6 +61,8 @@ void PrepareRun(const TKvCommandLine& command)
 {
     if (command.Date.isValid())
         SetThisDate(command.Date);
+    // Projects are read in the code page the settings choose, as in the window.
+    UseSettingsCodePage();
 }
 
 } // namespace

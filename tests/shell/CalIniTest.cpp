@@ -210,6 +210,11 @@ TEST(SettingsFile, TheCodePageOfTheSettingsReadsTheirOwnTexts)
         << "Январь in Windows-1251";
     EXPECT_NE(text.indexOf("  CodePage = 1251\r\n"), -1);
 
+    // What the headless commands do before they read a project.
+    UseSettingsCodePage();
+    EXPECT_EQ(LegacyCodePage(), 1251);
+    SetLegacyCodePage(0);
+
     TDorrimIni back;
     ASSERT_TRUE(LoadSettingsFile(back));
     EXPECT_EQ(back.CodePage, 1251);
