@@ -453,6 +453,23 @@ TEST(KvDrawCoverage, PartlyCoveredDestinationKeepsTheLargerCoverage)
     }
 }
 
+TEST(KvDrawCoverage, PixelsThatRoundToNoCoverageAreLeftAlone)
+{
+    // A pixel of the drawing that is almost white (its darkness rounds to a coverage of 0) is
+    // paper like white: over the key background it would otherwise become the colour with a
+    // coverage byte of 0, which means opaque, a dot of full colour.
+    TKvDrawing nearlyWhite;
+    nearlyWhite.Width = 2;
+    nearlyWhite.Height = 1;
+    nearlyWhite.Draw = [](QPainter& p) { p.fillRect(QRectF(0, 0, 1, 1), QColor(255, 254, 255)); };
+    for (TColor ground : {clKeyColor, clWhite, RGBColor(90, 80, 70)}) {
+        TKvBitmap dest = Picture(2, 1, pf32bit, ground);
+        const TKvBitmap before = dest;
+        DrawCoverage(dest, dest.BoundsRect(), clRed, nearlyWhite);
+        EXPECT_TRUE(SamePixels(dest, before)) << ToString(Get(dest, 0, 0));
+    }
+}
+
 TEST(KvDrawCoverage, ClipsToTheDestinationAndIgnoresEmptyInput)
 {
     TKvBitmap dest = Picture(2, 1, pf32bit, clKeyColor);
