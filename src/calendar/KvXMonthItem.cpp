@@ -332,8 +332,7 @@ void TKvDMonthItem::FitHorzLine()
         return widest;
     };
     const int start = int(std::trunc(double(ih) / 2.7));
-    DevFontHeight = FitFontHeight(start, 11, [&](int h) { return need(h) <= c; },
-                                  ProportionalGuess(start - 1, need(start - 1), c));
+    DevFontHeight = FitFontHeight(start, 11, c, need, ProportionalGuess(start - 1, need(start - 1), c));
     canvas.SetHeight(DevFontHeight);
     // The row is as tall as its font needs, whatever the stored height.
     DevHeight = int(std::trunc(2.5 * canvas.TextHeight())) + 2 * bw + bs;
@@ -348,10 +347,13 @@ void TKvDMonthItem::FitVertLine()
     const TKvDayNames& names = DayNames();
     // The tallest font whose 31 rows, with their spacing, fit the column. A cell is about as
     // tall as the height asked for, which gives the guess.
-    const std::int64_t rowsRoom = (std::int64_t(ih) - 1) / 31 - 2 * std::int64_t(DevDaySpace);
-    DevFontHeight = FitFontHeight(ih / 31, 11, [&](int h) {
+    // Ih > 31 * (2 * space + cell) holds exactly when the cell is at most this room (the
+    // division rounds down, also below zero).
+    const std::int64_t above = std::int64_t(ih) - 1;
+    const std::int64_t rowsRoom = (above >= 0 ? above / 31 : -((30 - above) / 31)) - 2 * std::int64_t(DevDaySpace);
+    DevFontHeight = FitFontHeight(ih / 31, 11, rowsRoom, [&](int h) {
         canvas.SetHeight(h);
-        return std::int64_t(ih) > 31 * (2 * std::int64_t(DevDaySpace) + canvas.TextHeight());
+        return std::int64_t(canvas.TextHeight());
     }, int(std::clamp<std::int64_t>(rowsRoom, INT_MIN, INT_MAX)));
     canvas.SetHeight(DevFontHeight);
     // The column is as wide as its names and numbers need, whatever the stored width.

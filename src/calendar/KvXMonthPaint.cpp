@@ -38,20 +38,29 @@ TKvXFormatSettings ItemCalendarSettings(const TKvDesignItem& item)
     return settings;
 }
 
-int FitFontHeight(int start, int floor, const std::function<bool(int)>& fits, int guess)
+int FitFontHeight(int start, int floor, std::int64_t limit, const std::function<std::int64_t(int)>& need, int guess)
 {
     const int top = start - 1;
     if (top < floor)
         return top;
+    // Each height is measured once, however often the search comes back to it.
+    QHash<int, std::int64_t> needs;
+    const auto measured = [&](int h) {
+        const auto it = needs.constFind(h);
+        return it != needs.constEnd() ? it.value() : needs.insert(h, need(h)).value();
+    };
+    const auto fits = [&](int h) { return measured(h) <= limit; };
+
     int low = floor - 1; // the largest height known to fit (Floor - 1: none yet)
     int high = top + 1;  // the smallest height known not to fit (Top + 1: none yet)
     if (guess < floor || guess > top) {
         if (fits(top))
             return top;
         high = top;
-        if (!fits(floor))
-            return floor - 1;
-        low = floor;
+        if (fits(floor))
+            low = floor;
+        else
+            high = floor;
     } else if (fits(guess)) {
         // Widen upwards in growing steps until a height does not fit.
         low = guess;
@@ -81,6 +90,15 @@ int FitFontHeight(int start, int floor, const std::function<bool(int)>& fits, in
             low = mid;
         else
             high = mid;
+    }
+    // Above the boundary a dip may let a height fit again; once a height needs more than any dip
+    // can take back, every larger one is too big as well.
+    for (int h = low + 1; h <= top; ++h) {
+        const std::int64_t n = measured(h);
+        if (n <= limit)
+            low = h;
+        else if (n > limit + MaxHintingDip)
+            break;
     }
     return low;
 }
@@ -448,9 +466,9 @@ void TKvDMonthItem::PaintBoxFace(TKvDayCanvas& canvas)
     const QString digits = QStringLiteral("000");
     const int tallest = r - r / 10;
     canvas.SetHeight(tallest);
-    const int f = FitFontHeight(tallest + 1, 6, [&](int h) {
+    const int f = FitFontHeight(tallest + 1, 6, c, [&](int h) {
         canvas.SetHeight(h);
-        return canvas.TextWidth(digits) <= c;
+        return canvas.TextWidth(digits);
     }, ProportionalGuess(tallest, canvas.TextWidth(digits), c));
     canvas.SetHeight(f);
 
@@ -461,9 +479,9 @@ void TKvDMonthItem::PaintBoxFace(TKvDayCanvas& canvas)
     // Day names shrink further until the widest fits a column beside the grid line.
     const TKvDayNames& names = DayNames();
     const int nameGuess = ProportionalGuess(f, canvas.MaxWidth(names), std::int64_t(c) - DevMonthGrid);
-    canvas.SetHeight(FitFontHeight(f + 1, 6, [&](int h) {
+    canvas.SetHeight(FitFontHeight(f + 1, 6, std::int64_t(c) - DevMonthGrid, [&](int h) {
         canvas.SetHeight(h);
-        return c - DevMonthGrid >= canvas.MaxWidth(names);
+        return canvas.MaxWidth(names);
     }, nameGuess));
     const int nameY = bw + std::max(0, HalfRest(r, canvas.TextHeight()));
     for (int k = 1; k <= 7; ++k) {

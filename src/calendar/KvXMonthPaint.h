@@ -14,14 +14,18 @@ TKvXFormatSettings ItemCalendarSettings(const TKvDesignItem& item);
 int GregorianMonthDays(int year, int month);
 
 // The fitting loops of the calendar items count a font height down from Start - 1 until the
-// text fits or the height falls below Floor: the result is the first height below Start at which
-// Fits holds, or Floor - 1 when none from Floor up does (Start - 1 when that is below Floor).
-// Texts grow with their font, so Fits holds for every height up to some limit and for none
-// above it; the limit is found by bisection, with a few measurements instead of one per pixel.
-// Every new height measured costs a font engine in a fresh process, so a Guess of the limit
-// (anything outside Floor..Start - 1 for none) starts the search there: a right guess settles
-// it with two measurements. The result never depends on the guess.
-int FitFontHeight(int start, int floor, const std::function<bool(int)>& fits, int guess = 0);
+// text fits or the height falls below Floor: the result is the largest height below Start whose
+// Need is at most Limit, or Floor - 1 when none from Floor up is (Start - 1 when that is below
+// Floor). Measuring every height costs a font engine each, so the boundary is found by
+// bisection, with a few measurements instead of one per pixel; a Guess of the largest fitting
+// height (anything outside Floor..Start - 1 for none) starts the search there.
+// Texts grow with their font only roughly: hinting makes a text a few pixels narrower at some
+// heights than at a smaller one ("Wed" in Arial is 135 px at 72 and 132 px at 73), so a height
+// above the bisection's boundary may fit again. The heights above it are therefore measured
+// until one needs more than Limit + MaxHintingDip, beyond which no larger height can fit; the
+// result is the counting down's in every case, and never depends on the guess.
+constexpr std::int64_t MaxHintingDip = 4;
+int FitFontHeight(int start, int floor, std::int64_t limit, const std::function<std::int64_t(int)>& need, int guess = 0);
 
 // The height at which a measurement taken at Height grows to Limit, were it in proportion to the
 // height: a guess for FitFontHeight.

@@ -138,7 +138,7 @@ bool TKvXSkinSafeIni::LoadFromStream(QIODevice& stream)
 {
     SetLoadError(false);
     try {
-        const QByteArray text = ReadFileText(stream);
+        const QByteArray text = ReadFileText(stream, MaxTextSize());
         if (text.isEmpty()) {
             SetLoadError(true);
             return false;

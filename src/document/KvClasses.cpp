@@ -1,5 +1,6 @@
 #include "KvClasses.h"
 #include "KvClassesInternal.h"
+#include "KvCodePages.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -7,6 +8,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -35,24 +38,33 @@ public:
     TInflater(const TInflater&) = delete;
     TInflater& operator=(const TInflater&) = delete;
 
-    // Inflates Size bytes of input (at most ZlibStep) and appends the result to Out.
+    // Inflates Size bytes of input (at most ZlibStep) and appends the result to Out, straight
+    // into Out's own storage (a large text would otherwise be copied once more on its way).
     TResult Feed(const char* data, qsizetype size, QByteArray& out, qint64 maxBytes)
     {
         if (!FOk)
             return irError;
         FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         FStream.avail_in = uInt(size);
-        char buffer[ZlibStep];
         for (;;) {
-            FStream.next_out = reinterpret_cast<Bytef*>(buffer);
-            FStream.avail_out = uInt(sizeof(buffer));
+            // Room for the next piece, never more than the bound allows (plus one byte, so that
+            // a stream that goes past the bound is seen doing so).
+            const qsizetype used = out.size();
+            const qint64 room = std::min<qint64>(std::max<qint64>(ZlibStep, used / 4), maxBytes - used + 1);
+            if (room <= 0)
+                return irError;
+            out.resize(used + qsizetype(room));
+            FStream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+            FStream.avail_out = uInt(room);
             const int r = inflate(&FStream, Z_NO_FLUSH);
-            const qsizetype produced = qsizetype(sizeof(buffer)) - qsizetype(FStream.avail_out);
+            const qsizetype produced = qsizetype(room) - qsizetype(FStream.avail_out);
+            out.truncate(used + produced);
             if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR)
                 return irError;
-            if (qint64(out.size()) + produced > maxBytes)
+            if (qint64(out.size()) > maxBytes) {
+                out.truncate(qsizetype(maxBytes));
                 return irError;
-            out.append(buffer, produced);
+            }
             if (r == Z_STREAM_END)
                 return irEnd;
             if (r == Z_BUF_ERROR && FStream.avail_in > 0)
@@ -71,6 +83,22 @@ private:
 bool ReadAllBounded(QIODevice& stream, QByteArray& out, qint64 maxBytes)
 {
     out.clear();
+    if (!stream.isSequential()) {
+        // The size is known: one read into storage of that size.
+        const qint64 rest = stream.size() - stream.pos();
+        if (rest < 0 || rest > maxBytes)
+            return false;
+        out.resize(qsizetype(rest));
+        for (qint64 done = 0; done < rest;) {
+            const qint64 n = stream.read(out.data() + done, rest - done);
+            if (n <= 0) {
+                out.clear();
+                return false;
+            }
+            done += n;
+        }
+        return true;
+    }
     char buffer[ZlibStep];
     for (;;) {
         const qint64 n = stream.read(buffer, sizeof(buffer));
@@ -159,7 +187,7 @@ bool ZlibInflate(const QByteArray& data, QByteArray& out, qint64 maxBytes)
 
 // ---- free operations ----
 
-QByteArray ReadFileText(QIODevice& stream)
+QByteArray ReadFileText(QIODevice& stream, qint64 maxBytes)
 {
     try {
         if (!stream.isSequential() && !stream.seek(0))
@@ -167,7 +195,7 @@ QByteArray ReadFileText(QIODevice& stream)
         const QByteArray head = stream.peek(6);
         QByteArray text;
         if (head == "object") {
-            if (!ReadAllBounded(stream, text, MaxInflatedSize))
+            if (!ReadAllBounded(stream, text, maxBytes))
                 return QByteArray();
             return text;
         }
@@ -177,7 +205,7 @@ QByteArray ReadFileText(QIODevice& stream)
             const qint64 n = stream.read(buffer, sizeof(buffer));
             if (n <= 0)
                 return QByteArray(); // read error, or the stream ended before the zlib stream did
-            switch (inflater.Feed(buffer, qsizetype(n), text, MaxInflatedSize)) {
+            switch (inflater.Feed(buffer, qsizetype(n), text, maxBytes)) {
             case TInflater::irEnd: return text;
             case TInflater::irError: return QByteArray();
             case TInflater::irMore: break;
@@ -271,7 +299,7 @@ QString FindNameValue(const QByteArray& text, const QString& name)
             }
             value = unquoted.trimmed();
         }
-        return FromWin1252(value);
+        return FromCodePage(value, LegacyCodePage());
     }
     return QString();
 }
@@ -409,7 +437,7 @@ bool TKvXIni::LoadFromStream(QIODevice& stream)
 {
     FLoadError = false;
     try {
-        const QByteArray text = ReadFileText(stream);
+        const QByteArray text = ReadFileText(stream, MaxTextSize());
         if (text.isEmpty()) {
             FLoadError = true;
             return false;
@@ -443,19 +471,9 @@ bool TKvXIni::ReadText(const QByteArray& text, bool replaceHeader)
     if (text.isEmpty())
         return true;
     try {
-        if (!replaceHeader)
-            return ReadObjectText(text, *this);
-        // The first line becomes this object's own header, so the object keeps its name.
-        qsizetype lineEnd = text.indexOf('\n');
-        if (lineEnd < 0)
-            lineEnd = text.size();
-        else if (lineEnd > 0 && text[lineEnd - 1] == '\r')
-            --lineEnd;
-        QByteArray header = "object ";
-        if (!Name().isEmpty())
-            header += Name().toLatin1() + ": ";
-        header += ClassInfo().ClassName;
-        return ReadObjectText(header + text.mid(lineEnd), *this);
+        // With ReplaceHeader the first line counts as this object's own header, whatever it
+        // says, so the object keeps its name.
+        return kvtext::ReadObjectTextAs(text, *this, replaceHeader);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -463,9 +481,19 @@ bool TKvXIni::ReadText(const QByteArray& text, bool replaceHeader)
 
 bool TKvXIni::SaveToStream(QIODevice& stream, bool compressed)
 {
+    FSaveRefusal.clear();
     try {
         BeforeSave();
         const QByteArray text = ObjectToText(*this, Name());
+        if (text.size() > MaxTextSize()) {
+            // A file that could not be opened again is worse than no save at all.
+            constexpr double mb = 1024.0 * 1024.0;
+            FSaveRefusal = QStringLiteral("The document is too large to be opened again: its text would take %1 MB, "
+                                          "at most %2 MB can be read. Use smaller pictures.")
+                               .arg(std::ceil(double(text.size()) / mb), 0, 'f', 0)
+                               .arg(std::floor(double(MaxTextSize()) / mb), 0, 'f', 0);
+            return false;
+        }
         const QByteArray data = compressed ? ZlibCompress(text) : text;
         if (data.isEmpty())
             return false;

@@ -8,8 +8,9 @@
 // compressed as one zlib stream. The writer and the reader walk the class registry of
 // KvPersistent.h; nothing here knows a document class by name.
 //
-// Text is Windows-1252 inside quoted runs; a character that code page cannot hold is written as
-// #N with its Unicode code point, and #N of any size reads back as that character.
+// Text inside quoted runs is in the legacy single-byte code page (KvCodePages.h: the user's
+// locale's, or the one the settings name); a character that page cannot hold is written as #N
+// with its Unicode code point, and #N of any size reads back as that character.
 #include "KvCollection.h"
 #include "KvPersistent.h"
 
@@ -19,6 +20,12 @@
 #include <functional>
 
 class QIODevice;
+
+// The longest text of a document. The reader reads every text up to it and the writer refuses to
+// write a longer one, so that every file it writes opens again; a hostile stream can make the
+// reader inflate no more than this. It takes a project with one picture as large as pictures may
+// be (MaxPicturePixels as a 32-bit BMP, about 3.7 GB of text).
+constexpr qint64 MaxDocumentTextSize = qint64(4) << 30;
 
 // ---- Text form of objects ----
 
@@ -37,8 +44,9 @@ bool ComponentToText(const TKvComponent& component, QIODevice& stream);
 // error.
 bool TextToComponent(const QByteArray& text, TKvComponent& component);
 // The whole content of Stream as text: as it is when it starts with the six bytes "object",
-// otherwise inflated as one zlib stream (empty when that fails).
-QByteArray ReadFileText(QIODevice& stream);
+// otherwise inflated as one zlib stream (empty when that fails, or when the text is longer than
+// MaxBytes).
+QByteArray ReadFileText(QIODevice& stream, qint64 maxBytes = MaxDocumentTextSize);
 // Copies the rest of Source into Dest, through a zlib compressor at the default level when
 // Compressed; false when reading, compressing or writing failed.
 bool CopyMaybeCompressed(QIODevice& source, QIODevice& dest, bool compressed);
@@ -51,15 +59,15 @@ QString UniqueComponentName(const TKvComponent& component, const QString& baseNa
 
 // ---- zlib streams and the code page ----
 
-// Upper bound of any inflated text or blob (a hostile stream must not exhaust memory).
-constexpr qint64 MaxInflatedSize = qint64(512) * 1024 * 1024;
+// Upper bound of any other inflated blob.
+constexpr qint64 MaxInflatedSize = MaxDocumentTextSize;
 // One zlib stream (header included) at the default level.
 QByteArray ZlibCompress(const QByteArray& data);
 // Inflates one zlib stream in 16 KB steps into Out; false when the stream is broken, truncated or
 // inflates past MaxBytes. Out keeps what was inflated before a failure.
 bool ZlibInflate(const QByteArray& data, QByteArray& out, qint64 maxBytes = MaxInflatedSize);
-// Windows-1252 bytes; the five bytes that code page leaves undefined map to the code points of
-// the same value.
+// Windows-1252 bytes, for the formats that are always in it; the five bytes that code page
+// leaves undefined map to the code points of the same value.
 QString FromWin1252(const QByteArray& bytes);
 // True when Windows-1252 holds Ch (as the byte in Byte).
 bool ToWin1252Byte(char32_t ch, char& byte);
@@ -95,6 +103,12 @@ public:
     void SetDocVer(int value) { FDocVer = value; }
     // Set when the last load found no text or a refused document type.
     bool LoadError() const { return FLoadError; }
+    // Why the last save was refused before anything was written (its text would be longer than
+    // MaxTextSize, so the file could not be opened again); empty after a save that succeeded or
+    // failed in writing.
+    QString SaveRefusal() const { return FSaveRefusal; }
+    // The longest text this document reads and writes.
+    virtual qint64 MaxTextSize() const { return MaxDocumentTextSize; }
 
     // Resets the object before every load; the base does nothing.
     virtual void Clear();
@@ -105,6 +119,7 @@ public:
     virtual bool LoadFromStream(QIODevice& stream);
     // Called first by SaveToStream; the base does nothing.
     virtual void BeforeSave();
+    // Writes nothing and sets SaveRefusal when the text would be longer than MaxTextSize.
     virtual bool SaveToStream(QIODevice& stream, bool compressed);
 
     // False when the file does not exist (load error untouched) or cannot be read.
@@ -125,6 +140,7 @@ private:
     QString FDocType;
     int FDocVer = 0;
     bool FLoadError = false;
+    QString FSaveRefusal;
 };
 
 // A TKvXIni with a registry key of its own (unpublished), cleared with the rest.

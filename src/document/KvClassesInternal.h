@@ -33,11 +33,17 @@ QString SetToString(const TKvEnumInfo& info, quint32 bits, bool brackets);
 // Names separated by ",", with or without brackets; false for an unknown name.
 bool StringToSet(const TKvEnumInfo& info, const QString& text, quint32& bits);
 
-// The picture's "Data": class-name length, class name, 32-bit little-endian length, file bytes.
+// The picture's "Data": class-name length, class name, then the picture's stored form (for most
+// classes a 32-bit little-endian length and the file bytes).
 QByteArray PictureToData(const TKvPicture& picture);
-// False for a class this program cannot decode or data whose header its decoder refuses; an
-// empty class name gives an empty picture. The pixels are decoded when first drawn.
+// False only for data too short to hold its class name; an empty class name gives an empty
+// picture. A picture of any class is kept, decodable or not; the pixels are decoded when first
+// drawn.
 bool PictureFromData(const QByteArray& data, TKvPicture& picture);
+
+// ReadObjectText; with OwnHeader the first line is taken as Root's own header whatever it says
+// (the reader of documents replaces it), so that it need not be copied in front of the text.
+bool ReadObjectTextAs(const QByteArray& text, TKvPersistent& root, bool ownHeader, QString* error = nullptr);
 
 // Extra properties of a class and its parents, base first.
 std::vector<const TKvExtraPropInfo*> ExtraProperties(const TKvClassInfo& info);

@@ -8,6 +8,7 @@
 // the text itself.
 #include "KvClasses.h"
 #include "KvClassesInternal.h"
+#include "KvCodePages.h"
 
 #include <QStringList>
 
@@ -82,6 +83,17 @@ public:
     {
         SkipBlanks();
         return ParseObject(root, 0);
+    }
+
+    // The root object without its header: whatever the first line says, the text after it is
+    // read as the root's properties up to its "end".
+    bool ParseRootBody(TTextObject& root)
+    {
+        const char* lineEnd = static_cast<const char*>(std::memchr(FP, '\n', size_t(FEnd - FP)));
+        FP = lineEnd ? lineEnd + 1 : FEnd;
+        FLine = 2;
+        SkipBlanks();
+        return ParseObjectBody(root, 0);
     }
 
     QString Error() const { return FError.isEmpty() ? QString() : QStringLiteral("line %1: %2").arg(FLine).arg(FError); }
@@ -188,6 +200,12 @@ private:
             if (!ParseValue(order, depth + 1) || !Expect(']'))
                 return false;
         }
+        return ParseObjectBody(object, depth);
+    }
+
+    // Properties and nested objects up to the object's "end".
+    bool ParseObjectBody(TTextObject& object, int depth)
+    {
         for (;;) {
             if (AtEnd())
                 return Fail("\"end\" expected");
@@ -325,6 +343,7 @@ private:
     // One string token: quoted runs and #-codes joined directly.
     bool ParseStringToken(QString& text, bool& valid)
     {
+        const int codePage = LegacyCodePage();
         while (FP < FEnd && (*FP == '\'' || *FP == '#')) {
             if (*FP == '\'') {
                 ++FP;
@@ -343,7 +362,7 @@ private:
                     }
                     run += *FP++;
                 }
-                text += FromWin1252(run);
+                text += FromCodePage(run, codePage);
             } else {
                 ++FP;
                 quint64 code = 0;
@@ -742,10 +761,10 @@ private:
     bool FOld = false;
 };
 
-bool ParseText(const QByteArray& text, TTextObject& tree, QString* error)
+bool ParseText(const QByteArray& text, TTextObject& tree, QString* error, bool headerLine = false)
 {
     TParser parser(text);
-    if (!parser.ParseRoot(tree)) {
+    if (!(headerLine ? parser.ParseRootBody(tree) : parser.ParseRoot(tree))) {
         if (error)
             *error = parser.Error();
         return false;
@@ -757,8 +776,13 @@ bool ParseText(const QByteArray& text, TTextObject& tree, QString* error)
 
 bool ReadObjectText(const QByteArray& text, TKvPersistent& root, QString* error)
 {
+    return kvtext::ReadObjectTextAs(text, root, false, error);
+}
+
+bool kvtext::ReadObjectTextAs(const QByteArray& text, TKvPersistent& root, bool ownHeader, QString* error)
+{
     TTextObject tree;
-    if (!ParseText(text, tree, error))
+    if (!ParseText(text, tree, error, ownHeader))
         return false;
     TReadingGuard guard(root);
     TApplier applier;

@@ -1,5 +1,6 @@
 #include "KvClasses.h"
 #include "KvClassesInternal.h"
+#include "KvCodePages.h"
 
 #include "render/KvColors.h"
 
@@ -172,15 +173,11 @@ QByteArray PictureToData(const TKvPicture& picture)
     if (picture.Empty())
         return QByteArray();
     const QByteArray name = picture.ClassName().toLatin1();
-    const QByteArray& bytes = picture.Data();
     QByteArray data;
-    data.reserve(1 + name.size() + 4 + bytes.size());
+    data.reserve(1 + name.size() + 4 + picture.Data().size());
     data.append(char(quint8(name.size())));
     data.append(name);
-    const quint32 n = quint32(bytes.size());
-    for (int i = 0; i < 4; ++i)
-        data.append(char((n >> (8 * i)) & 0xFF));
-    data.append(bytes);
+    picture.AppendStoredData(data);
     return data;
 }
 
@@ -198,20 +195,12 @@ bool PictureFromData(const QByteArray& data, TKvPicture& picture)
         picture.Clear();
         return true;
     }
-    if (className != TKvPicture::BitmapClass && className != TKvPicture::JpegClass &&
-        className != TKvPicture::GifClass && className != TKvPicture::PngClass)
-        return false;
-    const qsizetype at = 1 + nameLength;
-    if (data.size() - at < 4)
-        return false;
-    quint32 length = 0;
-    for (int i = 0; i < 4; ++i)
-        length |= quint32(quint8(data[at + i])) << (8 * i);
-    if (qint64(length) > qint64(data.size() - at - 4))
-        return false;
-    // Only the header is read here; the pixels are decoded when the picture is first drawn.
+    // Only the header is read here; the pixels are decoded when the picture is first drawn. A
+    // picture nothing here decodes is kept as it is, so that saving never loses it.
+    // The stored bytes are looked at in place; the picture copies what it keeps.
     TKvPicture read;
-    if (!read.LoadFromDataDeferred(className, data.mid(at + 4, qsizetype(length))))
+    const qsizetype at = 1 + nameLength;
+    if (!read.LoadFromStoredData(className, QByteArray::fromRawData(data.constData() + at, data.size() - at)))
         return false;
     picture = read;
     return true;
@@ -462,51 +451,12 @@ void StorePicture(const TKvPropInfo& prop, TKvPersistent& owner, const TKvPictur
 
 // ---- Windows-1252 ----
 
-namespace {
-
-// Code points of the bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined,
-// which map to the code point of the same value.
-constexpr std::array<char16_t, 32> kWin1252High{{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-}};
-
-} // namespace
-
 QString FromWin1252(const QByteArray& bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        const quint8 b = quint8(c);
-        if (b >= 0x80 && b <= 0x9F && kWin1252High[b - 0x80] != 0)
-            text.append(QChar(kWin1252High[b - 0x80]));
-        else
-            text.append(QChar(char16_t(b)));
-    }
-    return text;
+    return FromCodePage(bytes, 1252);
 }
 
 bool ToWin1252Byte(char32_t ch, char& byte)
 {
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
-        byte = char(ch);
-        return true;
-    }
-    if (ch >= 0x80 && ch <= 0x9F) {
-        // Only the undefined bytes stand for themselves; the others mean other characters.
-        if (kWin1252High[ch - 0x80] == 0) {
-            byte = char(ch);
-            return true;
-        }
-        return false;
-    }
-    for (std::size_t i = 0; i < kWin1252High.size(); ++i) {
-        if (kWin1252High[i] != 0 && kWin1252High[i] == ch) {
-            byte = char(0x80 + i);
-            return true;
-        }
-    }
-    return false;
+    return ToCodePageByte(ch, 1252, byte);
 }

@@ -2,6 +2,7 @@
 // property in declaration order, then the class's extra byte-data properties.
 #include "KvClasses.h"
 #include "KvClassesInternal.h"
+#include "KvCodePages.h"
 
 #include "render/KvColors.h"
 
@@ -238,7 +239,7 @@ private:
         }
     }
 
-    // Quoted runs of characters Windows-1252 holds (apostrophe and control characters excepted),
+    // Quoted runs of characters the code page holds (apostrophe and control characters excepted),
     // #N for the others; a string of more than 64 characters starts on a line of its own and
     // continues with " +" after every 64 characters.
     void WriteString(const QString& text)
@@ -249,9 +250,10 @@ private:
             Out += "''";
             return;
         }
-        auto plain = [&codes](qsizetype i, char& byte) {
+        const int codePage = LegacyCodePage();
+        auto plain = [&codes, codePage](qsizetype i, char& byte) {
             const uint c = codes[i];
-            return c >= 32 && c != '\'' && ToWin1252Byte(char32_t(c), byte);
+            return c >= 32 && c != '\'' && ToCodePageByte(char32_t(c), codePage, byte);
         };
         ++FLevel;
         if (length > StringLineLength)

@@ -302,7 +302,8 @@ bool TKvDImageItem::GetBooleanValue(int index) const
 
 void TKvDImageItem::ApplyAutoSize()
 {
-    if (FPicture.Empty())
+    // A picture kept without a known size (no decoder reads it) leaves the item as it is.
+    if (FPicture.Empty() || FPicture.Width() <= 0 || FPicture.Height() <= 0)
         return;
     // Picture pixels are taken as document units, frame and shadow added around them.
     const int extra = 2 * BorderWidth() + BorderShadow();
@@ -339,8 +340,9 @@ void TKvDImageItem::UpdateDeviceGeometry(int resolution, int tileResolution)
     TKvDBorderItem::UpdateDeviceGeometry(resolution, tileResolution);
     DevReliefDepth = 0;
     if (FImageStyle == isBlendLowered || FImageStyle == isBlendRaised) {
-        // A relief of 0.2 mm, at least one pixel.
-        DevReliefDepth = resolution == 0 ? 1 : DevicePixels(resolution, 20);
+        // A relief of 0.2 mm, at least one pixel: below about 64 DPI 0.2 mm rounds to none, and
+        // the mask subtracted and added at one place would leave the page as it was.
+        DevReliefDepth = std::max(1, DevicePixels(resolution, 20));
         DevWidth += DevReliefDepth;
         DevHeight += DevReliefDepth;
     }

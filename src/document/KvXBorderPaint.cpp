@@ -15,6 +15,11 @@ void TKvDBorderItem::PaintContent(TKvBitmap& picture, const TRect& rect)
     const TColor back = ContentColor(ColorToRGB(FBackColor));
     picture.Brush.Color = back;
     picture.Brush.Clear = false;
+    // A picture kept from a file without pixels (no decoder, or damaged) still shows where it is.
+    if (FPosition != ipColorOnly && FPicture.DrawsAsPlaceholder()) {
+        DrawEmptyPicture(picture, box);
+        return;
+    }
     const QImage& graphic = FPicture.Image();
     switch (FPosition) {
     case ipBestFit: DrawPictureBestFit(picture, box, graphic); break;
@@ -71,7 +76,7 @@ void TKvDImageItem::PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPa
     // The blend frames are half transparent over the picture: the content is not inset for
     // them, so they are painted again over the face, whatever the image style.
     const bool blendFrame = BorderStyle() == bsBlendLowered || BorderStyle() == bsBlendRaised;
-    if (FImageStyle == isFlat) {
+    if (FImageStyle == isFlat || FPicture.DrawsAsPlaceholder()) {
         PaintContent(picture, rect);
         if (blendFrame)
             PaintItemFrame(picture, rect, options, keyColor);

@@ -149,6 +149,17 @@ int QtDayOf(int calendarWeekday)
     return calendarWeekday == 1 ? 7 : calendarWeekday - 1;
 }
 
+// A name as a calendar heading shows it: several locales give lower-case standalone names
+// ("август", "leden"), which a title or a column heading starts with a capital. The locale's own
+// case mapping is used, so that Turkish "i" becomes the dotted capital.
+QString Capitalised(const QString& name, const QLocale& locale)
+{
+    if (name.isEmpty())
+        return name;
+    const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return locale.toUpper(name.left(first)) + name.mid(first);
+}
+
 } // namespace
 
 int CalendarWeekdayOf(int qtDayOfWeek)
@@ -176,17 +187,18 @@ void GetLocaleCalendarSettings(TKvXFormatSettings& settings, const QLocale& loca
     TKvXFormatSettings s;
     s.FirstDay = CalendarWeekdayOf(int(locale.firstDayOfWeek()));
 
-    // Standalone forms: a calendar heading names the month on its own ("январь", not "января").
+    // Standalone forms: a calendar heading names the month on its own ("январь", not "января"),
+    // and starts it with a capital. Names the user types later are kept as typed.
     for (int m = 1; m <= 12; ++m) {
-        s.LongMonthNames[m] = locale.standaloneMonthName(m, QLocale::LongFormat);
-        s.ShortMonthNames[m] = locale.standaloneMonthName(m, QLocale::ShortFormat);
+        s.LongMonthNames[m] = Capitalised(locale.standaloneMonthName(m, QLocale::LongFormat), locale);
+        s.ShortMonthNames[m] = Capitalised(locale.standaloneMonthName(m, QLocale::ShortFormat), locale);
     }
     for (int d = 1; d <= 7; ++d) {
         const int qtDay = QtDayOf(d);
-        s.LongDayNames[d] = locale.standaloneDayName(qtDay, QLocale::LongFormat);
-        s.ShortDayNames[d] = locale.standaloneDayName(qtDay, QLocale::ShortFormat);
-        s.UltraShortDayNames[d] =
-            SingleLetterDayName(locale.standaloneDayName(qtDay, QLocale::NarrowFormat), s.ShortDayNames[d]);
+        s.LongDayNames[d] = Capitalised(locale.standaloneDayName(qtDay, QLocale::LongFormat), locale);
+        s.ShortDayNames[d] = Capitalised(locale.standaloneDayName(qtDay, QLocale::ShortFormat), locale);
+        s.UltraShortDayNames[d] = Capitalised(
+            SingleLetterDayName(locale.standaloneDayName(qtDay, QLocale::NarrowFormat), s.ShortDayNames[d]), locale);
     }
 
     s.CurrencyFormat = CurrencyFormatOf(CurrencyShape(locale, 1.0));

@@ -16,8 +16,12 @@ namespace {
 
 constexpr int FileHeaderSize = 14;
 constexpr int InfoHeaderSize = 40;
+constexpr int CoreHeaderSize = 12;
 constexpr quint32 BI_RGB = 0;
+constexpr quint32 BI_RLE8 = 1;
+constexpr quint32 BI_RLE4 = 2;
 constexpr quint32 BI_BITFIELDS = 3;
+constexpr quint32 BI_ALPHABITFIELDS = 6;
 
 quint16 U16(const uchar* p)
 {
@@ -69,12 +73,15 @@ struct TBitField {
     }
 };
 
+enum TBmpPacking { bpRows, bpRle8, bpRle4 };
+
 struct TBmpLayout {
     qint64 Width = 0;
     qint64 Height = 0;
     bool TopDown = false;
     int BitCount = 0;
-    bool BitFields = false;
+    TBmpPacking Packing = bpRows;
+    bool BitFields = false; // 16- and 32-bit pixels through Fields
     bool AlphaMask = false;
     TBitField Fields[4]; // red, green, blue, alpha
     QRgb Palette[256];
@@ -82,83 +89,141 @@ struct TBmpLayout {
     qint64 Stride = 0;
 };
 
+// The masks of a BI_BITFIELDS (three) or BI_ALPHABITFIELDS (four) picture, from Masks.
+bool ReadMasks(const uchar* masks, int count, TBmpLayout& l)
+{
+    l.BitFields = true;
+    for (int i = 0; i < count; ++i)
+        if (!l.Fields[i].Init(U32(masks + 4 * i)))
+            return false;
+    l.AlphaMask = l.Fields[3].Mask != 0;
+    return true;
+}
+
 // Reads and checks the headers and the palette. Everything that decides where bytes are read is
-// checked against Size here, so that the row decoders need no further bounds checks.
+// checked against Size here, so that the row decoders need no further bounds checks (the
+// run-length decoders check each run against the data themselves).
+//
+// Headers: the OS/2 1.x core header (12 bytes: 16-bit sizes, 3-byte palette entries), the
+// Windows info header (40) and its V2..V5 extensions (52, 56, 108, 124), and the OS/2 2.x header
+// (16 to 64 bytes, laid out as the info header as far as it goes).
 bool ReadLayout(const uchar* p, qint64 size, TBmpLayout& l)
 {
-    if (size < FileHeaderSize + InfoHeaderSize || p[0] != 'B' || p[1] != 'M')
+    if (size < FileHeaderSize + CoreHeaderSize || p[0] != 'B' || p[1] != 'M')
         return false;
     const qint64 offBits = U32(p + 10);
     const qint64 headerSize = U32(p + 14);
-    if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+    const bool core = headerSize == CoreHeaderSize;
+    const bool windows =
+        headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 || headerSize == 124;
+    const bool os2 = !windows && headerSize >= 16 && headerSize <= 64 && headerSize % 4 == 0;
+    if (!core && !windows && !os2)
         return false;
     if (FileHeaderSize + headerSize > size)
         return false;
     const uchar* h = p + FileHeaderSize;
-    l.Width = qint32(U32(h + 4));
-    const qint64 height = qint32(U32(h + 8));
-    l.TopDown = height < 0;
-    l.Height = height < 0 ? -height : height;
-    l.BitCount = U16(h + 14);
-    const quint32 compression = U32(h + 16);
-    const qint64 colorsUsed = U32(h + 32);
+    quint32 compression = BI_RGB;
+    qint64 colorsUsed = 0;
+    if (core) {
+        l.Width = U16(h + 4);
+        l.Height = U16(h + 6);
+        l.BitCount = U16(h + 10);
+    } else {
+        l.Width = qint32(U32(h + 4));
+        const qint64 height = qint32(U32(h + 8));
+        l.TopDown = height < 0;
+        l.Height = height < 0 ? -height : height;
+        l.BitCount = U16(h + 14);
+        // An OS/2 2.x header may end before the compression and palette fields: they are 0.
+        if (headerSize >= 20)
+            compression = U32(h + 16);
+        if (headerSize >= 36)
+            colorsUsed = U32(h + 32);
+    }
     if (!PictureSizeAllowed(l.Width, l.Height))
         return false;
 
     qint64 tableStart = FileHeaderSize + headerSize;
-    if (compression == BI_BITFIELDS && l.BitCount == 32) {
-        const uchar* masks = h + InfoHeaderSize;
+    switch (compression) {
+    case BI_RGB:
+        if (l.BitCount == 16) {
+            // 16-bit pictures without masks are 5-5-5.
+            l.BitFields = true;
+            l.Fields[0].Init(0x7C00);
+            l.Fields[1].Init(0x03E0);
+            l.Fields[2].Init(0x001F);
+        }
+        break;
+    case BI_RLE8:
+    case BI_RLE4:
+        if (l.BitCount != (compression == BI_RLE8 ? 8 : 4))
+            return false;
+        l.Packing = compression == BI_RLE8 ? bpRle8 : bpRle4;
+        break;
+    case BI_BITFIELDS:
+    case BI_ALPHABITFIELDS: {
+        // OS/2 2.x uses the value 3 for its own Huffman coding, which is not read.
+        if (!windows || (l.BitCount != 16 && l.BitCount != 32))
+            return false;
+        const int count = compression == BI_ALPHABITFIELDS ? 4 : 3;
         if (headerSize == InfoHeaderSize) {
-            // The three masks follow a plain BITMAPINFOHEADER.
-            if (tableStart + 12 > size)
+            // The masks follow a plain info header.
+            if (tableStart + 4 * count > size)
                 return false;
-            masks = p + tableStart;
-            tableStart += 12;
+            if (!ReadMasks(p + tableStart, count, l))
+                return false;
+            tableStart += 4 * count;
+        } else if (!ReadMasks(h + InfoHeaderSize, headerSize >= 56 ? 4 : 3, l)) {
+            // V2 headers hold three masks, V3 and later four (the alpha mask may be 0).
+            return false;
         }
-        l.BitFields = true;
-        for (int i = 0; i < 3; ++i)
-            if (!l.Fields[i].Init(U32(masks + 4 * i)))
-                return false;
-        if (headerSize >= 56) {
-            if (!l.Fields[3].Init(U32(h + 52)))
-                return false;
-            l.AlphaMask = l.Fields[3].Mask != 0;
-        }
-    } else if (compression != BI_RGB) {
-        return false;
+        break;
+    }
+    default:
+        return false; // embedded JPEG or PNG (printer formats), OS/2 Huffman and RLE24
     }
 
     std::fill(std::begin(l.Palette), std::end(l.Palette), qRgb(0, 0, 0));
     qint64 dataStart = tableStart;
     switch (l.BitCount) {
     case 1:
+    case 2:
     case 4:
     case 8: {
         const qint64 maxColors = qint64(1) << l.BitCount;
-        if (colorsUsed > maxColors)
+        const int entrySize = core ? 3 : 4;
+        qint64 colors = colorsUsed ? colorsUsed : maxColors;
+        if (core && offBits > tableStart) // the core header has no count: the palette fills the gap
+            colors = std::min(maxColors, (offBits - tableStart) / entrySize);
+        if (colors > maxColors)
             return false;
-        const qint64 colors = colorsUsed ? colorsUsed : maxColors;
-        if (tableStart + colors * 4 > size)
+        if (tableStart + colors * entrySize > size)
             return false;
         for (qint64 i = 0; i < colors; ++i) {
-            const uchar* e = p + tableStart + i * 4;
+            const uchar* e = p + tableStart + i * entrySize;
             l.Palette[i] = qRgb(e[2], e[1], e[0]);
         }
-        dataStart = tableStart + colors * 4;
+        dataStart = tableStart + colors * entrySize;
         break;
     }
+    case 16:
     case 24:
     case 32:
+        if (l.Packing != bpRows)
+            return false;
         break;
     default:
         return false;
     }
 
     // The pixels may not overlap the headers or the palette, and must all be in the data; only the
-    // padding of the last row may be missing, as some writers leave it out.
+    // padding of the last row may be missing, as some writers leave it out. Run-length data has
+    // no fixed size: it must start inside the data.
     if (offBits < dataStart)
         return false;
     l.PixelOffset = offBits;
+    if (l.Packing != bpRows)
+        return l.PixelOffset < size;
     l.Stride = (l.Width * l.BitCount + 31) / 32 * 4;
     const qint64 lastRow = (l.Width * l.BitCount + 7) / 8;
     return l.PixelOffset + l.Stride * (l.Height - 1) + lastRow <= size;
@@ -171,6 +236,10 @@ void DecodePaletteRow(const uchar* s, QRgb* d, const TBmpLayout& l)
     case 1:
         for (int x = 0; x < w; ++x)
             d[x] = l.Palette[(s[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+    case 2:
+        for (int x = 0; x < w; ++x)
+            d[x] = l.Palette[(s[x >> 2] >> (6 - 2 * (x & 3))) & 3];
         break;
     case 4:
         for (int x = 0; x < w; ++x)
@@ -189,8 +258,9 @@ void Decode24Row(const uchar* s, QRgb* d, int w)
         d[x] = qRgb(s[2], s[1], s[0]);
 }
 
-// Sets AnyAlpha when a pixel of the row has alpha other than 0 (only with an alpha mask).
-void Decode32Row(const uchar* s, QRgb* d, const TBmpLayout& l, bool& anyAlpha)
+// 16- and 32-bit pixels. Sets AnyAlpha when a pixel of the row has alpha other than 0 (only with
+// an alpha mask).
+void DecodeMaskedRow(const uchar* s, QRgb* d, const TBmpLayout& l, bool& anyAlpha)
 {
     const int w = int(l.Width);
     if (!l.BitFields) {
@@ -198,14 +268,72 @@ void Decode32Row(const uchar* s, QRgb* d, const TBmpLayout& l, bool& anyAlpha)
             d[x] = qRgb(s[2], s[1], s[0]);
         return;
     }
-    for (int x = 0; x < w; ++x, s += 4) {
-        const quint32 px = U32(s);
+    const int bytes = l.BitCount / 8;
+    for (int x = 0; x < w; ++x, s += bytes) {
+        const quint32 px = bytes == 4 ? U32(s) : U16(s);
         int a = 255;
         if (l.AlphaMask) {
             a = l.Fields[3].Value(px);
             anyAlpha = anyAlpha || a != 0;
         }
         d[x] = qRgba(l.Fields[0].Value(px), l.Fields[1].Value(px), l.Fields[2].Value(px), a);
+    }
+}
+
+// Run-length pictures: pairs of a count and an index (RLE8) or two alternating indices (RLE4),
+// and escapes for the end of a row, the end of the picture, a jump and a run of literal indices.
+// Pixels no run reaches (after a jump, an early end of a row or of the data) take palette entry
+// 0. A stream that ends without its end mark keeps what it drew.
+void DecodeRle(const uchar* p, qint64 size, const TBmpLayout& l, QImage& out)
+{
+    out.fill(l.Palette[0]);
+    const bool four = l.Packing == bpRle4;
+    const qint64 w = l.Width, h = l.Height;
+    qint64 x = 0, row = 0, at = l.PixelOffset;
+    QRgb* line = nullptr;
+    const auto seekRow = [&] {
+        line = row < h ? reinterpret_cast<QRgb*>(out.scanLine(int(l.TopDown ? row : h - 1 - row))) : nullptr;
+    };
+    const auto put = [&](int index) {
+        if (line && x < w)
+            line[x] = l.Palette[index];
+        ++x;
+    };
+    seekRow();
+    while (row < h && at + 2 <= size) {
+        const int count = p[at], value = p[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count && x < w; ++i)
+                put(four ? (i & 1 ? value & 0x0F : value >> 4) : value);
+            continue;
+        }
+        switch (value) {
+        case 0: // end of row
+            x = 0;
+            ++row;
+            seekRow();
+            break;
+        case 1: // end of picture
+            return;
+        case 2: // jump right and up
+            if (at + 2 > size)
+                return;
+            x += p[at];
+            row += p[at + 1];
+            at += 2;
+            seekRow();
+            break;
+        default: { // literal indices, padded to an even number of bytes
+            const qint64 bytes = four ? (value + 1) / 2 : value;
+            if (at + bytes > size)
+                return;
+            for (int i = 0; i < value; ++i)
+                put(four ? (i & 1 ? p[at + i / 2] & 0x0F : p[at + i / 2] >> 4) : p[at + i]);
+            at += (bytes + 1) & ~qint64(1);
+            break;
+        }
+        }
     }
 }
 
@@ -251,6 +379,11 @@ bool BmpDecode(const QByteArray& data, QImage& image)
     QImage out(int(l.Width), int(l.Height), l.AlphaMask ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (out.isNull())
         return false;
+    if (l.Packing != bpRows) {
+        DecodeRle(p, data.size(), l, out);
+        image = out;
+        return true;
+    }
     bool anyAlpha = false;
     for (qint64 row = 0; row < l.Height; ++row) {
         const uchar* s = p + l.PixelOffset + row * l.Stride;
@@ -261,7 +394,7 @@ bool BmpDecode(const QByteArray& data, QImage& image)
         else if (l.BitCount == 24)
             Decode24Row(s, d, int(l.Width));
         else
-            Decode32Row(s, d, l, anyAlpha);
+            DecodeMaskedRow(s, d, l, anyAlpha);
     }
     if (l.AlphaMask)
         FinishAlpha(out, anyAlpha);

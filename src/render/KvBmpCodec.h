@@ -1,12 +1,15 @@
 #pragma once
 // Windows bitmap files, read and written by our own code.
 //
-// Reading accepts 1-, 4- and 8-bit palette pictures and 24- and 32-bit pictures, top-down or
-// bottom-up, with a BITMAPINFOHEADER or one of the larger V2..V5 headers; 32-bit pictures may be
-// BI_RGB or BI_BITFIELDS. Run-length compression, 16-bit pictures and other variants are refused.
-// Nothing the file says (offsets, sizes, palette counts) is trusted before it is checked against
-// the data. A 32-bit BI_RGB picture is opaque: its fourth byte is not alpha (our own pictures keep
-// a coverage byte there). Only an alpha mask of a V3+ BI_BITFIELDS header gives transparency.
+// Reading accepts every layout a BMP file holds in practice: 1-, 2-, 4- and 8-bit palette
+// pictures, 16-bit (5-5-5, or any masks), 24- and 32-bit pictures, top-down or bottom-up;
+// run-length compressed 4- and 8-bit pictures (RLE4, RLE8); the OS/2 1.x core header with its
+// three-byte palette, the Windows info header with its V2..V5 extensions, and the OS/2 2.x header.
+// Masks may be BI_BITFIELDS or BI_ALPHABITFIELDS. Refused are the printer formats with an
+// embedded JPEG or PNG and OS/2's Huffman and 24-bit run-length codings. Nothing the file says
+// (offsets, sizes, palette counts, runs) is trusted before it is checked against the data. A
+// 32-bit BI_RGB picture is opaque: its fourth byte is not alpha (our own pictures keep a coverage
+// byte there). Only an alpha mask gives transparency.
 //
 // Writing produces a bottom-up BMP with BITMAPFILEHEADER + BITMAPINFOHEADER of 24 or 32 bits, as
 // the source picture is; the fourth byte of 32-bit pixels is written as it is.

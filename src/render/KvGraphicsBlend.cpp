@@ -593,16 +593,19 @@ void TKvBitmap::GradientFill(TColor fromColor, TColor toColor, bool vertical)
         return;
     }
     const int n = vertical ? Height() : Width();
-    if (n - 1 == 0)
+    if (n == 1) {
+        // A gradient across a single line has no step; leaving the line unpainted would show
+        // whatever the picture held (a new strip is black), so it takes the gradient's middle
+        // colour, the weight of the middle line of any longer gradient.
+        Fill(MixColors(fromColor, toColor, 128));
         return;
+    }
     // The step is a single-precision value; each weight rounds its product ties-to-even.
     const float step = 255.0f / float(n - 1);
     std::vector<std::uint32_t> pixels(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int w = std::min(RoundEven(double(i) * double(step)), 255);
-        pixels[size_t(i)] = ColorToPixel(RGBColor(BlendWhite(GetRValue(toColor), GetRValue(fromColor), w),
-                                                  BlendWhite(GetGValue(toColor), GetGValue(fromColor), w),
-                                                  BlendWhite(GetBValue(toColor), GetBValue(fromColor), w)));
+        pixels[size_t(i)] = ColorToPixel(MixColors(fromColor, toColor, w));
     }
     FillLines(*this, pixels, vertical);
 }

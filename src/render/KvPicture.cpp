@@ -91,10 +91,25 @@ bool Decode(const QString& className, const QByteArray& data, QImage& image)
         return JpegDecode(data, image);
     if (className == TKvPicture::GifClass)
         return GifDecode(data, image);
-    if (className == TKvPicture::PngClass)
+    if (className == TKvPicture::PngClass || className == TKvPicture::IconClass)
         return QtDecode(data, image);
     image = QImage();
     return false;
+}
+
+// An icon file: reserved 0, type 1, then the image count.
+bool IsIconData(const QByteArray& bytes)
+{
+    return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0;
+}
+
+// The first bytes of a file of Class, for the classes a project may store with or without the
+// length before the file.
+bool StartsLikeFileOf(const QString& className, const QByteArray& bytes)
+{
+    if (className == TKvPicture::GifClass)
+        return bytes.startsWith("GIF8");
+    return className == TKvPicture::IconClass && IsIconData(bytes);
 }
 
 enum TProbe { prSized, prUnknown, prRefused };
@@ -111,7 +126,7 @@ TProbe ProbeSize(const QString& className, const QByteArray& data, int& width, i
         sized = JpegReadSize(data, width, height);
     else if (className == TKvPicture::GifClass)
         sized = GifReadSize(data, width, height);
-    else if (className == TKvPicture::PngClass) {
+    else if (className == TKvPicture::PngClass || className == TKvPicture::IconClass) {
         QBuffer buffer;
         buffer.setData(data);
         QImageReader reader;
@@ -132,14 +147,38 @@ TProbe ProbeSize(const QString& className, const QByteArray& data, int& width, i
 // One graphic: what was read, and its pixels once decoded. Everything but the decode cache is set
 // before the record is shared and never changes after; the cache is filled once, under the lock.
 struct TKvPicture::TRecord {
+    TRecord(const QString& className, const QByteArray& data, const QByteArray& stored, int width, int height)
+        : ClassName(className), Data(data), Stored(stored), Width(width), Height(height)
+    {
+    }
+    // The pixels, known before the record is shared (a null image: they do not decode).
+    void SetPixels(const QImage& pixels)
+    {
+        Pixels = pixels;
+        Done.store(true, std::memory_order_relaxed);
+    }
+
     QString ClassName;
     QByteArray Data;
+    // What a project keeps after the class name, when it is not the length and Data: a file
+    // without the length, or bytes that do not decode. Empty otherwise.
+    QByteArray Stored;
     int Width = 0;
     int Height = 0;
     mutable std::mutex Lock;
     mutable std::atomic<bool> Done{false};
     mutable QImage Pixels; // null when the pixels did not decode
 };
+
+namespace {
+
+// An icon's own serialisation in a project is its file, without a length before it.
+QByteArray OwnStoredForm(const QString& className, const QByteArray& bytes)
+{
+    return className == TKvPicture::IconClass ? bytes : QByteArray();
+}
+
+} // namespace
 
 bool WriteFileSafely(const QString& path, const QByteArray& bytes)
 {
@@ -222,6 +261,8 @@ QString TKvPicture::ClassForData(const QByteArray& bytes)
         return JpegClass;
     if (bytes.startsWith("GIF8"))
         return GifClass;
+    if (IsIconData(bytes))
+        return IconClass;
     return PngClass;
 }
 
@@ -251,13 +292,9 @@ bool TKvPicture::LoadFromData(const QString& className, const QByteArray& bytes)
         Clear();
         return false;
     }
-    auto record = std::make_shared<TRecord>();
-    record->ClassName = className;
-    record->Data = bytes;
-    record->Width = image.width();
-    record->Height = image.height();
-    record->Pixels = image;
-    record->Done.store(true, std::memory_order_relaxed);
+    auto record = std::make_shared<TRecord>(className, bytes, OwnStoredForm(className, bytes), image.width(),
+                                            image.height());
+    record->SetPixels(image);
     FRecord = std::move(record);
     return true;
 }
@@ -274,13 +311,72 @@ bool TKvPicture::LoadFromDataDeferred(const QString& className, const QByteArray
     case prSized:
         break;
     }
-    auto record = std::make_shared<TRecord>();
-    record->ClassName = className;
-    record->Data = bytes;
-    record->Width = width;
-    record->Height = height;
+    FRecord = std::make_shared<TRecord>(className, bytes, OwnStoredForm(className, bytes), width, height);
+    return true;
+}
+
+bool TKvPicture::LoadFromStoredData(const QString& className, const QByteArray& stored)
+{
+    if (className.isEmpty()) {
+        Clear();
+        return false;
+    }
+    // The file: after a 32-bit length that covers exactly the rest, or the bytes themselves for
+    // the classes that may be stored without the length. Everything kept is a copy of its own,
+    // so Stored may be a view of a larger text.
+    QByteArray file;
+    bool bare = false, exact = false;
+    if (StartsLikeFileOf(className, stored)) {
+        file = QByteArray(stored.constData(), stored.size());
+        bare = true;
+    } else if (stored.size() >= 4) {
+        quint32 length = 0;
+        for (int i = 0; i < 4; ++i)
+            length |= quint32(quint8(stored[i])) << (8 * i);
+        if (length > 0 && qint64(length) <= qint64(stored.size()) - 4) {
+            file = QByteArray(stored.constData() + 4, qsizetype(length));
+            exact = qint64(length) == qint64(stored.size()) - 4;
+        }
+    }
+    if (!file.isEmpty() && LoadFromDataDeferred(className, file)) {
+        // Written back as read: the length and the file need no copy of their own; a bare file
+        // is its own stored form.
+        QByteArray keep;
+        if (bare)
+            keep = file;
+        else if (!exact)
+            keep = QByteArray(stored.constData(), stored.size());
+        if (FRecord->Stored != keep) {
+            const TRecord& read = *FRecord;
+            auto record = std::make_shared<TRecord>(read.ClassName, read.Data, keep, read.Width, read.Height);
+            if (read.Done.load(std::memory_order_acquire))
+                record->SetPixels(read.Pixels);
+            FRecord = std::move(record);
+        }
+        return true;
+    }
+    // Nothing decodes these bytes: they are kept, to be drawn as the placeholder and saved back.
+    const QByteArray kept(stored.constData(), stored.size());
+    auto record = std::make_shared<TRecord>(className, kept, kept, 0, 0);
+    record->SetPixels(QImage());
     FRecord = std::move(record);
     return true;
+}
+
+void TKvPicture::AppendStoredData(QByteArray& out) const
+{
+    if (!FRecord)
+        return;
+    if (!FRecord->Stored.isEmpty()) {
+        out.append(FRecord->Stored);
+        return;
+    }
+    const QByteArray& bytes = FRecord->Data;
+    out.reserve(out.size() + 4 + bytes.size());
+    const quint32 n = quint32(bytes.size());
+    for (int i = 0; i < 4; ++i)
+        out.append(char((n >> (8 * i)) & 0xFF));
+    out.append(bytes);
 }
 
 bool TKvPicture::SaveToFile(const QString& path) const

@@ -2,16 +2,18 @@
 // TKvPicture: one graphic placed on a page, stored in a project or taken from an image set.
 //
 // A picture owns three things: the class name of its graphic ("TBitmap", "TJPEGImage",
-// "TGIFImage", or "TPngImage" for anything read through Qt's other readers; empty when the
-// picture is empty), the encoded bytes exactly as they were read, and the decoded pixels. Saving
-// writes the encoded bytes back unchanged, so opening and saving a project never re-compresses a
-// JPEG or loses a GIF's palette.
+// "TGIFImage", "TIcon", or "TPngImage" for anything else read through Qt's readers; empty when
+// the picture is empty), the encoded bytes exactly as they were read, and the decoded pixels.
+// Saving writes the encoded bytes back unchanged, so opening and saving a project never
+// re-compresses a JPEG or loses a GIF's palette.
 //
 // Pictures read from a project are decoded when they are first drawn, not when the project is
 // opened: only the header is read then, for the size, so that opening and saving a project with
 // large photographs costs no more than moving their bytes. Copies of a picture share one record
-// of class, bytes and size, and the pixels decoded for it. A deferred picture whose pixels then
-// turn out to be damaged keeps its bytes (and saves them back) but draws as an empty picture.
+// of class, bytes and size, and the pixels decoded for it. A picture of a project that cannot be
+// decoded at all (a class this program has no decoder for, such as "TMetafile", or bytes its
+// decoder refuses) is kept with its class name and its stored bytes, written back unchanged, and
+// drawn as the proof placeholder; so is a deferred picture whose pixels turn out to be damaged.
 // Pictures a user chooses (LoadFromFile) are decoded at once, so that errors show there.
 //
 // Decoded pixels are Format_RGB32 for opaque pictures and Format_ARGB32_Premultiplied for pictures
@@ -45,12 +47,16 @@ public:
     static inline const QString JpegClass = QStringLiteral("TJPEGImage");
     static inline const QString GifClass = QStringLiteral("TGIFImage");
     static inline const QString PngClass = QStringLiteral("TPngImage");
+    static inline const QString IconClass = QStringLiteral("TIcon");
 
     TKvPicture() = default;
 
-    // True when the picture holds no graphic (a deferred picture that fails to decode is not
-    // empty: it still has its bytes).
+    // True when the picture holds no graphic (a picture that fails to decode is not empty: it
+    // still has its bytes).
     bool Empty() const { return !FRecord; }
+    // True when the picture holds a graphic whose pixels do not decode: it is drawn as the proof
+    // placeholder. Decodes a deferred picture.
+    bool DrawsAsPlaceholder() const { return FRecord && Image().isNull(); }
     void Clear();
 
     const QString& ClassName() const;
@@ -66,7 +72,7 @@ public:
     bool Decoded() const;
 
     // The class whose decoder reads Bytes, judged by their first bytes: "TBitmap", "TJPEGImage",
-    // "TGIFImage", or "TPngImage" for anything else (left to Qt's readers).
+    // "TGIFImage", "TIcon", or "TPngImage" for anything else (left to Qt's readers).
     static QString ClassForData(const QByteArray& bytes);
 
     // Each load replaces the picture; on failure the picture is empty and the result false.
@@ -77,6 +83,16 @@ public:
     // The same, but only the header is read now, for the size: the pixels are decoded when first
     // asked for. False (picture empty) for an unknown class or a header its decoder refuses.
     bool LoadFromDataDeferred(const QString& className, const QByteArray& bytes);
+
+    // A picture as a project stores it: Stored is what follows the class name. For "TBitmap",
+    // "TJPEGImage" and "TPngImage" that is a 32-bit little-endian length and the file; "TGIFImage"
+    // and "TIcon" are taken with that length or without it (the file's own signature tells).
+    // Only the header is read now. A class without a decoder, or bytes its decoder refuses, are
+    // kept as they are and draw as the placeholder. False (picture empty) for an empty class.
+    bool LoadFromStoredData(const QString& className, const QByteArray& stored);
+    // Appends what a project stores after the class name: the stored bytes exactly as they were
+    // read, or for a picture read elsewhere the length and the file ("TIcon": the file alone).
+    void AppendStoredData(QByteArray& out) const;
 
     // Writes the encoded bytes unchanged; false for an empty picture or a failed write.
     bool SaveToFile(const QString& path) const;

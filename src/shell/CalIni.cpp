@@ -1,8 +1,11 @@
 #include "CalIni.h"
 
 #include "calendar/KvXSkinBaseW1.h"
+#include "document/KvCodePages.h"
 #include "document/KvProgramFolder.h"
 #include "document/KvXDesignCollection.h"
+
+#include <QFile>
 
 namespace {
 
@@ -70,6 +73,7 @@ const TKvClassInfo& TDorrimIni::StaticClassInfo()
             IntegerField("MPasteHOffset", &D::MPasteHOffset),
             IntegerField("MPasteVOffset", &D::MPasteVOffset),
             ObjectField("LastDesign", &D::LastDesign),
+            IntegerField("CodePage", &D::CodePage),
         }};
     return info;
 }
@@ -83,6 +87,7 @@ void TDorrimIni::Clear()
     MPasteHOffset = 0;
     MPasteVOffset = 0;
     LastDesign.SetDefaults();
+    CodePage = 0;
 }
 
 QString SettingsFileName()
@@ -90,14 +95,26 @@ QString SettingsFileName()
     return WritableFolder() + QStringLiteral("dorrim.ini");
 }
 
+void UseSettingsCodePage()
+{
+    QFile file(SettingsFileName());
+    int page = 0;
+    if (file.open(QIODevice::ReadOnly))
+        page = FindNameValue(ReadFileText(file), QStringLiteral("CodePage")).toInt();
+    SetLegacyCodePage(page);
+}
+
 bool LoadSettingsFile(TDorrimIni& ini)
 {
     ini.Clear();
-    if (ini.LoadFromFile(SettingsFileName()))
-        return true;
+    // The file's own texts are in the code page it names.
+    UseSettingsCodePage();
+    const bool read = ini.LoadFromFile(SettingsFileName());
     // Whatever a damaged file left behind gives way to the defaults.
-    ini.Clear();
-    return false;
+    if (!read)
+        ini.Clear();
+    SetLegacyCodePage(ini.CodePage);
+    return read;
 }
 
 bool SaveSettingsFile(TDorrimIni& ini)

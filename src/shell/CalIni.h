@@ -31,13 +31,20 @@ public:
     int MPasteHOffset = 0;
     int MPasteVOffset = 0;
     TKvXLastDesignItems LastDesign;
+    // The single-byte code page of text object files (projects, templates, settings, holidays):
+    // 0 takes the user locale's. Whoever changes it also hands it to SetLegacyCodePage.
+    int CodePage = 0;
 };
 
 // The settings file: "dorrim.ini" in the writable folder.
 QString SettingsFileName();
 // Clears the settings and reads the file over them. A missing or unreadable file is no error:
-// the defaults stay. The result only says whether the file was read.
+// the defaults stay. The result only says whether the file was read. The code page the settings
+// name is in use afterwards (it is taken from the file first, so the file's own texts read in it).
 bool LoadSettingsFile(TDorrimIni& ini);
+// Puts the code page the settings file names in use (the locale's when it names none), before
+// any other text object file is read.
+void UseSettingsCodePage();
 // Writes the settings, compressed. False when the file could not be written.
 bool SaveSettingsFile(TDorrimIni& ini);
 

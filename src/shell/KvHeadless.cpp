@@ -29,6 +29,12 @@ QString UnableToOpen(const QString& file)
     return QStringLiteral("Unable to open file %1!").arg(file);
 }
 
+// A file that is none of the documents this program writes: loading refuses it the same way.
+QString InvalidFileFormat(const QString& file)
+{
+    return QStringLiteral("Invalid file format %1!\r\nIt is not a project, template, holiday or settings file.").arg(file);
+}
+
 QString UnableToSave(const QString& file)
 {
     return QStringLiteral("Unable to save %1\r\nDisk may be full or write protected!").arg(file);
@@ -55,6 +61,8 @@ void PrepareRun(const TKvCommandLine& command)
 {
     if (command.Date.isValid())
         SetThisDate(command.Date);
+    // Projects are read in the code page the settings choose, as in the window.
+    UseSettingsCodePage();
 }
 
 } // namespace
@@ -157,10 +165,14 @@ int RunDump(const TKvCommandLine& command)
         TWHolidayBase holidays;
         PrepareHolidayBase(holidays);
         ok = Redump(holidays, text, buffer);
-    } else if (!text.isEmpty() && (docType.isEmpty() || HeaderClass(text) == QLatin1String("TDorrimIni"))) {
-        // The settings file keeps the base class's empty document type.
+    } else if (HeaderClass(text) == QLatin1String("TDorrimIni")) {
+        // The settings file keeps the base class's empty document type, so its class tells it.
         TDorrimIni ini;
         ok = Redump(ini, text, buffer);
+    } else if (!text.isEmpty()) {
+        // Without a document type of ours the text is not ours, whatever it holds.
+        Fail(InvalidFileFormat(command.Input));
+        return 1;
     }
     if (!ok) {
         Fail(UnableToOpen(command.Input));

@@ -51,10 +51,48 @@ TEST(LocaleSettings, NamesComeFromTheLocaleByCalendarWeekday)
     EXPECT_EQ(de.UltraShortDayNames[4], QStringLiteral("M"));
 
     // A calendar heading names the month on its own: the nominative, not the genitive form.
-    EXPECT_EQ(FromLocale("ru_RU").LongMonthNames[1], QStringLiteral("январь"));
+    EXPECT_EQ(FromLocale("ru_RU").LongMonthNames[1], QStringLiteral("Январь"));
 
     for (int d = 1; d <= 7; ++d)
         EXPECT_FALSE(us.UltraShortDayNames[d].isEmpty()) << d;
+}
+
+TEST(LocaleSettings, NamesFromTheLocaleStartWithACapital)
+{
+    // Russian and Czech give lower-case standalone names; a title and a column heading start
+    // with a capital in every locale, and names already capitalised stay as they are.
+    const struct {
+        const char* Locale;
+        int Month;
+        const char *Long, *Short;
+        int Day;
+        const char *LongDay, *ShortDay;
+    } cases[] = {
+        {"ru_RU", 8, "Август", "Авг.", 2, "Понедельник", "Пн"},
+        {"cs_CZ", 1, "Leden", "Led", 4, "Středa", "St"},
+        {"de_DE", 3, "März", "Mär", 5, "Donnerstag", "Do"},
+        {"en_US", 5, "May", "May", 1, "Sunday", "Sun"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        const TKvXFormatSettings s = FromLocale(c.Locale);
+        EXPECT_EQ(s.LongMonthNames[c.Month], QString::fromUtf8(c.Long));
+        EXPECT_EQ(s.ShortMonthNames[c.Month], QString::fromUtf8(c.Short));
+        EXPECT_EQ(s.LongDayNames[c.Day], QString::fromUtf8(c.LongDay));
+        EXPECT_EQ(s.ShortDayNames[c.Day], QString::fromUtf8(c.ShortDay));
+        for (int m = 1; m <= 12; ++m)
+            EXPECT_TRUE(s.LongMonthNames[m].at(0).isUpper() && s.ShortMonthNames[m].at(0).isUpper()) << m;
+        for (int d = 1; d <= 7; ++d)
+            EXPECT_TRUE(s.LongDayNames[d].at(0).isUpper() && s.ShortDayNames[d].at(0).isUpper() &&
+                        s.UltraShortDayNames[d].at(0).isUpper())
+                << d;
+    }
+    // Names the user typed are no locale's: the stored form keeps them as they are.
+    TKvXFormatSettingsObject typed;
+    typed.FormatSettings.LongMonthNames[1] = QStringLiteral("janvier");
+    TKvXFormatSettingsObject back;
+    ASSERT_TRUE(ReadObjectText(ObjectToText(typed, QStringLiteral("Names")), back));
+    EXPECT_EQ(back.FormatSettings.LongMonthNames[1], QStringLiteral("janvier"));
 }
 
 TEST(LocaleSettings, SingleLetterFallsBackToTheShortName)

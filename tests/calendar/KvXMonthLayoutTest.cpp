@@ -6,6 +6,7 @@
 #include "calendar/KvXMonthPaint.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 using namespace monthtest;
@@ -293,33 +294,92 @@ int FitLinearly(int start, int floor, const std::function<bool(int)>& fits)
 
 TEST(FitFontHeight, BisectionMatchesCountingDown)
 {
-    // Every guess, right, wrong or out of range, gives the result of counting down.
-    for (int start = -3; start <= 60; ++start)
-        for (int floor : {6, 11})
-            for (int limit = -5; limit <= 70; ++limit) {
-                auto fits = [limit](int h) { return h <= limit; };
-                const int expected = FitLinearly(start, floor, fits);
-                for (int guess : {0, floor - 1, floor, limit - 3, limit - 1, limit, limit + 1, limit + 2, start - 1, start, 1000})
-                    EXPECT_EQ(FitFontHeight(start, floor, fits, guess), expected)
-                        << start << " " << floor << " " << limit << " guess " << guess;
-            }
+    // Needs that grow with the height, and needs with the dips hinting gives: "Mon" in Arial is
+    // 77 px wide at 43 and 76 at 44 and 45, "Wed" 135 at 72 and 132 at 73, "W" 62 at 69 to 71,
+    // 64 at 72 and 61 at 73. The cases are trends less a few pixels at some heights, with drops
+    // up to MaxHintingDip below a smaller height's need. Every guess, right, wrong or out of
+    // range, gives the result of counting down.
+    struct Case {
+        int Numerator, Denominator;          // the trend: Need = Height * Numerator / Denominator
+        std::map<int, std::int64_t> Dips;    // less this at these heights
+    };
+    const Case cases[] = {
+        {9, 5, {}},
+        {9, 5, {{44, 3}, {45, 4}}},
+        {9, 5, {{73, 5}}},
+        {9, 5, {{71, 2}, {73, 6}}},          // 129 at 72, 125 at 73: a drop of four
+        {1, 1, {{73, 5}}},                   // 68 at 73, below 69 at 69
+        {9, 5, {{21, 3}, {23, 5}, {24, 2}}}, // dips in a row
+    };
+    for (const Case& c : cases) {
+        const auto need = [&c](int h) -> std::int64_t {
+            const auto it = c.Dips.find(h);
+            return std::int64_t(h) * c.Numerator / c.Denominator - (it != c.Dips.end() ? it->second : 0);
+        };
+        for (int start = -3; start <= 80; ++start)
+            for (int floor : {6, 11})
+                for (std::int64_t limit = -5; limit <= 140; ++limit) {
+                    const auto fits = [&](int h) { return need(h) <= limit; };
+                    const int expected = FitLinearly(start, floor, fits);
+                    for (int guess : {0, floor - 1, floor, expected - 3, expected - 1, expected, expected + 1,
+                                      expected + 2, start - 1, start, int(limit * c.Denominator / c.Numerator), 1000})
+                        ASSERT_EQ(FitFontHeight(start, floor, limit, need, guess), expected)
+                            << start << " " << floor << " " << limit << " guess " << guess << " case "
+                            << (&c - cases);
+                }
+    }
 }
 
-TEST(FitFontHeight, RightGuessMeasuresTwice)
+TEST(FitFontHeight, RightGuessMeasuresAFew)
 {
-    // Each height measured costs a font engine in a fresh process: a right guess needs only
-    // itself and the next height, a near one a handful.
+    // Each height measured costs a font engine in a fresh process: a right guess needs itself
+    // and the heights above it up to the first that no dip can bring back, a near one little more.
     for (int limit : {12, 30, 57}) {
         std::set<int> measured;
-        auto fits = [&](int h) {
+        auto need = [&](int h) {
             measured.insert(h);
-            return h <= limit;
+            return std::int64_t(h);
         };
-        EXPECT_EQ(FitFontHeight(60, 6, fits, limit), limit);
-        EXPECT_EQ(measured, (std::set<int>{limit, limit + 1}));
+        EXPECT_EQ(FitFontHeight(60, 6, limit, need, limit), limit);
+        std::set<int> expected;
+        for (int h = limit; h <= std::min<int>(59, limit + int(MaxHintingDip) + 1); ++h)
+            expected.insert(h);
+        EXPECT_EQ(measured, expected);
         measured.clear();
-        EXPECT_EQ(FitFontHeight(60, 6, fits, limit - 2), limit);
-        EXPECT_LE(measured.size(), 4u);
+        EXPECT_EQ(FitFontHeight(60, 6, limit, need, limit - 2), limit);
+        EXPECT_LE(measured.size(), expected.size() + 2);
+    }
+}
+
+TEST(FitFontHeight, GridDayNamesMatchCountingDownWhereHintingDips)
+{
+    // The grid's day-name fit with real measurements: Arial's short English names, whose widest
+    // ("Wed") is narrower at 73 than at 72. A 134 x 90 px cell (at 100 DPI) takes 73, as
+    // counting down from the numbers' 81 gives; "Mon" alone is 76 px wide at 44 and 45, below
+    // its 77 at 43.
+    TKvFont arial;
+    arial.Name = QStringLiteral("Arial");
+    const TKvDayNames names = [] {
+        TKvXFormatSettings s;
+        GetLocaleCalendarSettings(s, QLocale(QStringLiteral("en_US")));
+        return s.ShortDayNames;
+    }();
+    for (const QString& text : {QString(), QStringLiteral("Mon")}) {
+        TKvDayMeasure measure(arial, false);
+        TKvDayCanvas& canvas = measure.Canvas();
+        const auto need = [&](int h) -> std::int64_t {
+            canvas.SetHeight(h);
+            return text.isEmpty() ? canvas.MaxWidth(names) : canvas.TextWidth(text);
+        };
+        for (std::int64_t limit = 60; limit <= 150; ++limit) {
+            const int expected = FitLinearly(82, 6, [&](int h) { return need(h) <= limit; });
+            EXPECT_EQ(FitFontHeight(82, 6, limit, need, ProportionalGuess(81, need(81), limit)), expected)
+                << text.toStdString() << " " << limit;
+        }
+        if (text.isEmpty())
+            EXPECT_EQ(FitFontHeight(82, 6, 134, need, ProportionalGuess(81, need(81), 134)), 73);
+        else
+            EXPECT_EQ(FitFontHeight(82, 6, 76, need, ProportionalGuess(81, need(81), 76)), 45);
     }
 }
 

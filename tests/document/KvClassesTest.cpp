@@ -2,6 +2,7 @@
 // container (plain or zlib), the document-type check and the reader's tolerance and strictness.
 #include "KvClassesTestTypes.h"
 
+#include "document/KvCodePages.h"
 #include "render/KvGraphics.h"
 
 #include <QBuffer>
@@ -421,7 +422,7 @@ TEST(TextObjectReader, UnknownPropertiesAndBadValuesAreSkippedAndTheRestRead)
         "  Caption = #99999999999\r\n" // no such character
         "  Font.Weight = 700\r\n"
         "  Font.Height = -20\r\n"
-        "  Nested.Picture.Data = {055449636F6E00000000}\r\n" // a class this program cannot read
+        "  Nested.Picture.Data = {05}\r\n" // too short to hold its class name
         "  Nested = 4\r\n"
         "  Items = 'not a collection'\r\n"
         "  Count = 42\r\n"
@@ -609,6 +610,88 @@ TEST(TextObjectReader, CorruptCompressedDataIsALoadError)
     EXPECT_LE(out.size(), 65536);
 }
 
+namespace {
+
+// Chooses a code page for one test and gives the locale's back at its end.
+struct TCodePageGuard {
+    explicit TCodePageGuard(int page) { SetLegacyCodePage(page); }
+    ~TCodePageGuard() { SetLegacyCodePage(0); }
+};
+
+} // namespace
+
+TEST(TextObjectCodePage, TheLocaleChoosesThePageAsTheSystemDid)
+{
+    const struct {
+        const char* Locale;
+        int Page;
+    } cases[] = {
+        {"pl_PL", 1250}, {"cs_CZ", 1250}, {"hu_HU", 1250}, {"sk_SK", 1250}, {"hr_HR", 1250}, {"ro_RO", 1250},
+        {"sr_Latn_RS", 1250}, {"ru_RU", 1251}, {"uk_UA", 1251}, {"bg_BG", 1251}, {"sr_RS", 1251},
+        {"el_GR", 1253}, {"tr_TR", 1254}, {"az_Latn_AZ", 1254}, {"he_IL", 1255}, {"ar_EG", 1256},
+        {"fa_IR", 1256}, {"lt_LT", 1257}, {"et_EE", 1257}, {"vi_VN", 1258}, {"th_TH", 874},
+        {"en_US", 1252}, {"de_DE", 1252}, {"fr_FR", 1252}, {"ja_JP", 1252}, {"C", 1252},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CodePageForLocale(QLocale(QString::fromLatin1(c.Locale))), c.Page) << c.Locale;
+    // The tests run in the C locale; a page the program does not know gives it back.
+    EXPECT_EQ(LegacyCodePage(), 1252);
+    TCodePageGuard chosen(1251);
+    EXPECT_EQ(LegacyCodePage(), 1251);
+    SetLegacyCodePage(12345);
+    EXPECT_EQ(LegacyCodePage(), 1252);
+}
+
+TEST(TextObjectCodePage, BytesOfTheHighHalfAreReadInThePageInUse)
+{
+    // "Styczeń" and "Август" as a Polish and a Russian system wrote them; every other character
+    // comes as #N in any page.
+    const QByteArray text = "object Doc: TTestDoc\r\n"
+                            "  Caption = 'Stycze\xF1'#8364\r\n"
+                            "  Text = '\xC0\xE2\xE3\xF3\xF1\xF2'\r\n"
+                            "end\r\n";
+    const struct {
+        int Page;
+        const char *Caption, *Text;
+    } cases[] = {
+        {1250, "Styczeń€", "Ŕâăóńň"},
+        {1251, "Styczeс€", "Август"},
+        {1252, "Styczeñ€", "Àâãóñò"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        TCodePageGuard page(c.Page);
+        TTestDoc doc;
+        ASSERT_TRUE(ReadObjectText(text, doc));
+        EXPECT_EQ(doc.Caption, QString::fromUtf8(c.Caption));
+        EXPECT_EQ(doc.Text, QString::fromUtf8(c.Text));
+        // Written in the same page, the bytes are the same, and read back the texts are.
+        const QByteArray written = ObjectToText(doc, QStringLiteral("Doc"));
+        EXPECT_NE(written.indexOf("  Text = '\xC0\xE2\xE3\xF3\xF1\xF2'\r\n"), -1) << written.constData();
+        TTestDoc back;
+        ASSERT_TRUE(ReadObjectText(written, back));
+        EXPECT_EQ(back.Caption, doc.Caption);
+        EXPECT_EQ(back.Text, doc.Text);
+    }
+}
+
+TEST(TextObjectCodePage, CharactersThePageLacksAreWrittenAsNumbers)
+{
+    // In Windows-1250 "ń" and "€" are bytes of the page, "ñ" and "Я" are not.
+    TCodePageGuard page(1250);
+    TTestDoc doc;
+    doc.Caption = QString::fromUtf8("ńñ€Я'");
+    const QByteArray text = ObjectToText(doc, QStringLiteral("Doc"));
+    EXPECT_NE(text.indexOf("  Caption = '\xF1'#241'\x80'#1071#39\r\n"), -1) << text.constData();
+    TTestDoc back;
+    ASSERT_TRUE(ReadObjectText(text, back));
+    EXPECT_EQ(back.Caption, doc.Caption);
+    // Read in another page, the numbers keep their characters; only the page's bytes change.
+    SetLegacyCodePage(1251);
+    ASSERT_TRUE(ReadObjectText(text, back));
+    EXPECT_EQ(back.Caption, QString::fromUtf8("сñЂЯ'"));
+}
+
 TEST(TextObjectFiles, SaveAndLoadFiles)
 {
     QTemporaryDir dir;
@@ -627,6 +710,66 @@ TEST(TextObjectFiles, SaveAndLoadFiles)
     ExpectSameContent(back, doc);
 
     EXPECT_FALSE(doc.SaveToFile(dir.filePath(QStringLiteral("no/such/folder/doc.vqp")), false));
+}
+
+namespace {
+
+// A document that reads and writes texts up to a length of its own.
+class TBoundedDoc : public TTestDoc {
+public:
+    qint64 Limit = 0;
+    qint64 MaxTextSize() const override { return Limit; }
+};
+
+} // namespace
+
+TEST(TextObjectFiles, EveryTextTheWriterWritesIsRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.vqp"));
+    TBoundedDoc doc;
+    Fill(doc);
+    const qint64 length = ObjectToText(doc, doc.Name()).size();
+
+    // A text as long as the limit is written and read, plain and compressed.
+    for (bool compressed : {false, true}) {
+        doc.Limit = length;
+        ASSERT_TRUE(doc.SaveToFile(path, compressed));
+        EXPECT_TRUE(doc.SaveRefusal().isEmpty());
+        TBoundedDoc back;
+        back.Limit = length;
+        ASSERT_TRUE(back.LoadFromFile(path));
+        ExpectSameContent(back, doc);
+        // A reader with a lower limit refuses it.
+        back.Limit = length - 1;
+        EXPECT_FALSE(back.LoadFromFile(path));
+        EXPECT_TRUE(back.LoadError());
+    }
+
+    // One byte more is refused before anything is written: the old file stays, the stream is
+    // untouched, and the refusal says why.
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    doc.Limit = length - 1;
+    EXPECT_FALSE(doc.SaveToFile(path, true));
+    EXPECT_TRUE(doc.SaveRefusal().contains(QStringLiteral("too large"))) << doc.SaveRefusal().toStdString();
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    QByteArray written;
+    QBuffer buffer(&written);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(doc.SaveToStream(buffer, false));
+    EXPECT_TRUE(written.isEmpty());
+    doc.Limit = length;
+    EXPECT_TRUE(doc.SaveToStream(buffer, false));
+    EXPECT_TRUE(doc.SaveRefusal().isEmpty());
+
+    // Documents read and write up to the same limit by default.
+    EXPECT_EQ(TTestDoc().MaxTextSize(), MaxDocumentTextSize);
+    EXPECT_GE(MaxDocumentTextSize, qint64(4) << 30);
 }
 
 namespace {

@@ -294,6 +294,34 @@ TEST(ItemPaint, ImageBlendStylesEmbossThePage)
     }
 }
 
+// At low resolutions 0.2 mm is less than a pixel; the relief keeps one pixel, so the picture is
+// still pressed into the page (a depth of 0 would subtract and add the mask at one place).
+TEST(ItemPaint, EmbossedPictureKeepsAOnePixelReliefAtLowResolutions)
+{
+    for (int dpi : {50, 30}) {
+        SCOPED_TRACE(dpi);
+        TPaintPage page(5080, 5080);
+        page.Coll.Background()->SetColorValue(biBackColor, clGrey128);
+        auto* item = page.Add<TKvDImageItem>();
+        item->SetImageStyle(isBlendLowered);
+        item->SetPicture(SolidPicture(40, 30, clWhite));
+        TPaintPage::Place(item, 1270, 1270, 2540, 2540); // an inch square half an inch in
+        const TKvBitmap shot = page.Render(dpi, dpi);
+        const int x = dpi / 2, y = dpi / 2, w = dpi;
+        ASSERT_EQ(item->DevReliefDepth, 1);
+        EXPECT_EQ(item->DevWidth, w + 1);
+        EXPECT_EQ(item->DevHeight, w + 1);
+        ExpectPixels(shot, {
+                               {x, y + w / 2, RGBColor(78, 78, 78), 0},
+                               {x + w / 2, y, RGBColor(78, 78, 78), 0},
+                               {x + w / 2, y + w / 2, clGrey128, 0},
+                               {x + w, y + w / 2, RGBColor(178, 178, 178), 0},
+                               {x + w / 2, y + w, RGBColor(178, 178, 178), 0},
+                               {x + w + 1, y + w / 2, clGrey128, 0},
+                           });
+    }
+}
+
 // With a frame the relief lies inside it: the frame keeps its colour at every edge.
 TEST(ItemPaint, EmbossedPictureStaysInsideItsFrame)
 {

@@ -205,6 +205,48 @@ TEST(DesignBase, HandWrittenProjectReadsAndWritesBackByteForByte)
     EXPECT_EQ(doc.Images.Count(), 1);
 }
 
+TEST(DesignBase, AProjectWithAPictureOfNineThousandPixelsSquareOpensAgain)
+{
+    // A picture item with a white 9000 x 9000 bitmap compresses to about 2 MB, but its text is
+    // 562 MB, more than the 512 MiB the reader once took: every project the writer writes must
+    // open again.
+    const qint64 side = 9000, stride = side * 3;
+    QByteArray bmp(14 + 40 + stride * side, '\xFF');
+    const auto put = [&bmp](int at, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, quint32(bmp.size()), 4);
+    put(6, 0, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, quint32(side), 4);
+    put(22, quint32(side), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int at = 30; at < 54; ++at)
+        bmp[at] = 0;
+    TKvPicture picture;
+    ASSERT_TRUE(picture.LoadFromDataDeferred(TKvPicture::BitmapClass, bmp));
+    TDorrimDesignBase doc;
+    static_cast<TKvDImageItem*>(doc.Images.AddItem())->SetPicture(picture);
+    const QByteArray file = Write(doc, true);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_LT(file.size(), 4 * 1024 * 1024);
+
+    TDorrimDesignBase back;
+    QBuffer in;
+    in.setData(file);
+    in.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(back.LoadFromStream(in));
+    ASSERT_EQ(back.Images.Count(), 1);
+    const TKvPicture& opened = static_cast<TKvDImageItem*>(back.Images.Item(0))->PictureRef();
+    EXPECT_EQ(opened.Width(), 9000);
+    EXPECT_TRUE(opened == picture);
+}
+
 TEST(DesignBase, PaperTable)
 {
     EXPECT_EQ(PaperTable().size(), 13u);

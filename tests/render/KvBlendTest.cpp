@@ -292,20 +292,29 @@ TEST(KvGradientFill, EachLineWeighsTheColoursByItsRoundedStep)
     }
 }
 
-TEST(KvGradientFill, EqualColoursFillSolidAndASingleLinePaintsNothing)
+TEST(KvGradientFill, EqualColoursFillSolidAndASingleLineTakesTheMiddleColour)
 {
     TKvBitmap b = Picture(4, 1, pf32bit, clKeyColor);
-    b.GradientFill(clBlack, clWhite, true); // one row, vertical
-    EXPECT_EQ(Get(b, 3, 0), Of(clKeyColor));
     b.GradientFill(clSilver, clSilver, true);
     EXPECT_EQ(Get(b, 0, 0), Of(clSilver));
     EXPECT_EQ(Get(b, 3, 0), Of(clSilver));
-
+    // A gradient across one line is painted in its middle colour (weight 128), never left as
+    // the picture was: a one-pixel frame strip would otherwise stay black.
+    const TColor from = RGBColor(100, 0, 255), to = RGBColor(255, 200, 255);
+    const Px middle = Of(RGBColor((128 * 255 + 127 * 100) >> 8, (128 * 200) >> 8, 255));
+    b.GradientFill(from, to, true); // one row, vertical
+    EXPECT_EQ(Get(b, 0, 0), middle);
+    EXPECT_EQ(Get(b, 3, 0), middle);
     TKvBitmap column = Picture(1, 4, pf24bit, clKeyColor);
-    column.GradientFill(clBlack, clWhite, false); // one column, horizontal
-    EXPECT_EQ(Get(column, 0, 2), Of(clKeyColor));
+    column.GradientFill(from, to, false); // one column, horizontal
+    EXPECT_EQ(Get(column, 0, 0), middle);
+    EXPECT_EQ(Get(column, 0, 3), middle);
+    TKvBitmap dot = Picture(1, 1, pf24bit, clKeyColor);
+    dot.GradientFill(clBlack, clWhite, false);
+    EXPECT_EQ(Get(dot, 0, 0), Of(RGBColor(127, 127, 127)));
+
     // The first line is (255 * from) >> 8, the last (255 * to) >> 8.
-    column.GradientFill(RGBColor(100, 0, 255), RGBColor(255, 200, 255), true);
+    column.GradientFill(from, to, true);
     EXPECT_EQ(Get(column, 0, 0), Of(RGBColor(99, 0, 255)));
     EXPECT_EQ(Get(column, 0, 3), Of(RGBColor(254, 199, 255)));
 }
@@ -441,6 +450,23 @@ TEST(KvDrawCoverage, PartlyCoveredDestinationKeepsTheLargerCoverage)
         DrawCoverage(dest, TRect(0, 0, 4, 1), color, HalfStep());
         const int v = Mix(0, 100, cs.Weight);
         EXPECT_EQ(Get(dest, 1, 0), (Px{v, v, v, cs.A})) << "D " << cs.D << " k " << k;
+    }
+}
+
+TEST(KvDrawCoverage, PixelsThatRoundToNoCoverageAreLeftAlone)
+{
+    // A pixel of the drawing that is almost white (its darkness rounds to a coverage of 0) is
+    // paper like white: over the key background it would otherwise become the colour with a
+    // coverage byte of 0, which means opaque, a dot of full colour.
+    TKvDrawing nearlyWhite;
+    nearlyWhite.Width = 2;
+    nearlyWhite.Height = 1;
+    nearlyWhite.Draw = [](QPainter& p) { p.fillRect(QRectF(0, 0, 1, 1), QColor(255, 254, 255)); };
+    for (TColor ground : {clKeyColor, clWhite, RGBColor(90, 80, 70)}) {
+        TKvBitmap dest = Picture(2, 1, pf32bit, ground);
+        const TKvBitmap before = dest;
+        DrawCoverage(dest, dest.BoundsRect(), clRed, nearlyWhite);
+        EXPECT_TRUE(SamePixels(dest, before)) << ToString(Get(dest, 0, 0));
     }
 }
 

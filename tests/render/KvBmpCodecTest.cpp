@@ -98,7 +98,7 @@ constexpr int VW = 5, VH = 3;
 
 int ColorCount(int bitCount)
 {
-    return bitCount == 1 ? 2 : 6;
+    return bitCount == 1 ? 2 : bitCount == 2 ? 4 : 6;
 }
 
 QRgb ExpectedPixel(int bitCount, int x, int y)
@@ -114,6 +114,7 @@ QByteArray PackRow(int bitCount, int y)
         const QRgb c = ExpectedPixel(bitCount, x, y);
         switch (bitCount) {
         case 1: row[x / 8] = char(row[x / 8] | (index << (7 - x % 8))); break;
+        case 2: row[x / 4] = char(row[x / 4] | (index << (6 - 2 * (x % 4)))); break;
         case 4: row[x / 2] = char(row[x / 2] | (index << (x % 2 ? 0 : 4))); break;
         case 8: row[x] = char(index); break;
         case 24:
@@ -156,7 +157,7 @@ void ExpectPixels(const QImage& image, const std::function<QRgb(int, int)>& expe
 
 TEST(KvBmpCodec, ReadsEveryDepthTopDownAndBottomUp)
 {
-    for (int bits : {1, 4, 8, 24, 32})
+    for (int bits : {1, 2, 4, 8, 24, 32})
         for (bool topDown : {false, true}) {
             SCOPED_TRACE(testing::Message() << bits << "-bit " << (topDown ? "top-down" : "bottom-up"));
             QImage image;
@@ -251,6 +252,172 @@ TEST(KvBmpCodec, BitFieldsInEveryHeaderSize)
     EXPECT_EQ(image.pixel(1, 0), qRgb(0, 255, 131));
 }
 
+TEST(KvBmpCodec, SixteenBitPicturesWithAndWithoutMasks)
+{
+    // 5-5-5 without masks, 5-6-5 and 4-4-4-4 with masks after the info header (three masks for
+    // BI_BITFIELDS, four for BI_ALPHABITFIELDS); narrow fields are stretched over 0..255.
+    struct Case {
+        const char* Name;
+        quint32 Compression;
+        std::vector<quint32> Masks;
+        quint16 Pixel;
+        QRgb Expected;
+    };
+    const Case cases[] = {
+        {"5-5-5", 0, {}, quint16(31u << 10 | 16u << 5 | 0u), qRgb(255, 131, 0)},
+        {"5-6-5", 3, {0xF800, 0x07E0, 0x001F}, quint16(16u << 11 | 63u << 5 | 1u), qRgb(131, 255, 8)},
+        {"4-4-4-4 with alpha", 6, {0x0F00, 0x00F0, 0x000F, 0xF000}, quint16(0xF000 | 0x0F00 | 0x0080 | 0x000F),
+         qRgb(255, 136, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBmpSpec s;
+        s.Width = 3;
+        s.Height = -2;
+        s.BitCount = 16;
+        s.Compression = c.Compression;
+        s.Masks = c.Masks;
+        QByteArray row(6, '\0');
+        for (int x = 0; x < 3; ++x)
+            Put16(row, 2 * x, c.Pixel);
+        s.Rows = {row, row};
+        const QByteArray file = BuildBmp(s);
+        QImage image;
+        ASSERT_TRUE(BmpDecode(file, image));
+        int w = 0, h = 0;
+        ASSERT_TRUE(BmpReadSize(file, w, h));
+        EXPECT_EQ(QSize(w, h), QSize(3, 2));
+        EXPECT_EQ(image.format(), QImage::Format_RGB32) << "an alpha of 255 everywhere is opaque";
+        ExpectPixels(image, [&](int, int) { return c.Expected; });
+    }
+}
+
+namespace {
+
+// A run-length picture of Width x Height with the six-colour palette; Stream is the coded data
+// (the end mark included or not).
+QByteArray RleBmp(int bitCount, int width, int height, const QByteArray& stream)
+{
+    TBmpSpec s;
+    s.Width = width;
+    s.Height = height;
+    s.BitCount = bitCount;
+    s.Compression = bitCount == 8 ? 1 : 2;
+    s.Palette = SixColors;
+    s.ColorsUsed = 6;
+    s.Rows = {stream};
+    return BuildBmp(s);
+}
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b += char(v);
+    return b;
+}
+
+// Rows of palette indices, top row first; '.' is a pixel no run reached (palette entry 0).
+void ExpectIndices(const QImage& image, const std::vector<std::string>& rows)
+{
+    ASSERT_EQ(image.size(), QSize(int(rows[0].size()), int(rows.size())));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const char c = rows[size_t(y)][size_t(x)];
+            ASSERT_EQ(image.pixel(x, y), SixColors[c == '.' ? 0 : size_t(c - '0')]) << "at " << x << "," << y;
+        }
+}
+
+} // namespace
+
+TEST(KvBmpCodec, RunLengthPicturesWithEveryEscape)
+{
+    // Bottom-up: the first coded row is the bottom one: a run of three 2s, a literal run of three
+    // (padded to four bytes) and the end of the row. A jump two right and one up skips the middle
+    // row; runs of two 5s and one 4 follow in the top row, then the end of the picture.
+    const QByteArray rle8 = Bytes({3, 2, 0, 3, 1, 4, 5, 0, 0, 0, 0, 2, 2, 1, 2, 5, 1, 4, 0, 1});
+    QImage image;
+    ASSERT_TRUE(BmpDecode(RleBmp(8, 6, 3, rle8), image));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    ExpectIndices(image, {"..554.", "......", "222145"});
+    int w = 0, h = 0;
+    ASSERT_TRUE(BmpReadSize(RleBmp(8, 6, 3, rle8), w, h));
+    EXPECT_EQ(QSize(w, h), QSize(6, 3));
+
+    // RLE4 runs alternate two indices; a literal run of five takes three bytes, padded to four.
+    const QByteArray rle4 = Bytes({4, 0x12, 0, 0, 0, 5, 0x34, 0x51, 0x20, 0, 0, 1});
+    ASSERT_TRUE(BmpDecode(RleBmp(4, 5, 2, rle4), image));
+    ExpectIndices(image, {"34512", "1212."});
+
+    // Runs past the row's end are cut; a stream that stops early keeps what it drew.
+    ASSERT_TRUE(BmpDecode(RleBmp(8, 3, 2, Bytes({9, 3, 0, 0, 2, 1})), image));
+    ExpectIndices(image, {"11.", "333"});
+    ASSERT_TRUE(BmpDecode(RleBmp(8, 3, 2, Bytes({0, 5, 1, 2})), image)) << "a literal run cut off";
+    ExpectIndices(image, {"...", "..."});
+    // A top-down height reads the coded rows from the top.
+    ASSERT_TRUE(BmpDecode(RleBmp(8, 2, -2, Bytes({2, 3, 0, 0, 2, 4, 0, 1})), image));
+    ExpectIndices(image, {"33", "44"});
+}
+
+namespace {
+
+// An OS/2 1.x file: the 12-byte core header (16-bit sizes) and three-byte palette entries.
+QByteArray CoreBmp(int width, int height, int bitCount, const std::vector<QRgb>& palette,
+                   const std::vector<QByteArray>& rows)
+{
+    QByteArray file(14 + 12, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    Put32(file, 14, 12);
+    Put16(file, 18, quint16(width));
+    Put16(file, 20, quint16(height));
+    Put16(file, 22, 1);
+    Put16(file, 24, quint16(bitCount));
+    for (QRgb c : palette)
+        file += Bytes({qBlue(c), qGreen(c), qRed(c)});
+    Put32(file, 10, quint32(file.size()));
+    for (const QByteArray& row : rows)
+        file += row + QByteArray((4 - row.size() % 4) % 4, '\0');
+    Put32(file, 2, quint32(file.size()));
+    return file;
+}
+
+} // namespace
+
+TEST(KvBmpCodec, Os2Headers)
+{
+    // A core header with an 8-bit palette of six entries (the count is what fits before the
+    // pixels) and one without a palette.
+    std::vector<QByteArray> rows;
+    for (int y = VH - 1; y >= 0; --y)
+        rows.push_back(PackRow(8, y));
+    QImage image;
+    ASSERT_TRUE(BmpDecode(CoreBmp(VW, VH, 8, SixColors, rows), image));
+    ExpectPixels(image, [](int x, int y) { return ExpectedPixel(8, x, y); });
+    rows.clear();
+    for (int y = VH - 1; y >= 0; --y)
+        rows.push_back(PackRow(24, y));
+    ASSERT_TRUE(BmpDecode(CoreBmp(VW, VH, 24, {}, rows), image));
+    ExpectPixels(image, [](int x, int y) { return ExpectedPixel(24, x, y); });
+
+    // OS/2 2.x headers: the full 64 bytes, and the shortest form of 16 bytes that stops after the
+    // depth (no compression, no palette count).
+    for (int headerSize : {64, 16}) {
+        SCOPED_TRACE(headerSize);
+        TBmpSpec s = VariantSpec({headerSize == 64 ? 4 : 24, false});
+        s.HeaderSize = headerSize == 64 ? 64 : 40;
+        QByteArray file = BuildBmp(s);
+        if (headerSize == 16) {
+            // The fields of a 40-byte header after the depth are left out.
+            file.remove(14 + 16, 40 - 16);
+            Put32(file, 14, 16);
+            Put32(file, 10, 14 + 16);
+        }
+        ASSERT_TRUE(BmpDecode(file, image));
+        ExpectPixels(image, [&s](int x, int y) { return ExpectedPixel(s.BitCount, x, y); });
+    }
+}
+
 TBmpSpec AlphaSpec(const std::vector<int>& alphas)
 {
     TBmpSpec s;
@@ -340,19 +507,22 @@ TEST(KvBmpCodec, DamagedFilesAreRefused)
         {"most negative height", false, set32(22, 0x80000000u)},
         {"area past the pixel limit", false, [](QByteArray& b) { Put32(b, 18, 30000); Put32(b, 22, 30000); }},
         {"width that overflows the row size", false, set32(18, 0x7FFFFFFF)},
-        {"core header", false, set32(14, 12)},
-        {"OS/2 2.x header", false, set32(14, 64)},
+        {"core header size in an info header's file (height 0)", false, set32(14, 12)},
+        {"OS/2 2.x header size overlapping the palette", false, set32(14, 64)},
+        {"header size 18", false, set32(14, 18)},
         {"header size 0", false, set32(14, 0)},
         {"header size of 2^32 - 1", false, set32(14, 0xFFFFFFFFu)},
         {"V5 header size past the data", false, set32(14, 124)},
-        {"16-bit", false, set16(28, 16)},
+        {"16-bit pixels running past the end", false, set16(28, 16)},
         {"0-bit", false, set16(28, 0)},
-        {"2-bit", false, set16(28, 2)},
-        {"RLE8", false, set32(30, 1)},
-        {"RLE4", false, set32(30, 2)},
+        {"2-bit with six colours", false, set16(28, 2)},
+        {"RLE4 on an 8-bit picture", false, set32(30, 2)},
+        {"RLE8 on a 32-bit picture", true, set32(30, 1)},
+        {"RLE8 starting past the end", false, [](QByteArray& b) { Put32(b, 30, 1); Put32(b, 10, quint32(b.size())); }},
         {"embedded JPEG", false, set32(30, 4)},
+        {"embedded PNG", false, set32(30, 5)},
         {"bitfields on an 8-bit picture", false, set32(30, 3)},
-        {"alpha bitfields", true, set32(30, 6)},
+        {"alpha bitfields whose fourth mask runs into the pixels", true, set32(30, 6)},
         {"non-contiguous mask", true, set32(54, 0x00FF00FF)},
         {"palette count past the depth", false, set32(46, 257)},
         {"palette count past the data", false, set32(46, 200)},

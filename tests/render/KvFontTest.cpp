@@ -5,6 +5,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +51,32 @@ TEST(KvFont, PositiveHeightIsTheCellHeightNeverTaller)
             EXPECT_EQ(QFontMetrics(font).ascent() + QFontMetrics(font).descent(), cell);
         }
         EXPECT_GT(exact, 150); // most heights are met to the pixel
+    }
+}
+
+TEST(KvFont, NoFractionalSizeMeetsACellHeightWholeSizesMiss)
+{
+    // About one asked cell height in six does not exist in the face (8, 13, 18, 24, ...). Qt
+    // builds these faces' engines at whole pixel sizes only, so a fractional size (asked through
+    // a point size on a device of known resolution) gives no cell that whole sizes miss: whole
+    // sizes stay. Should a Qt version size them finely, this fails and the choice is open again.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(3780); // 96 dots per inch
+    device.setDotsPerMeterY(3780);
+    for (bool aliased : {false, true}) {
+        int missed = 0;
+        for (int h = 4; h <= 120; ++h) {
+            const QFont font = aliased ? Arial(h).ToAliasedQFont() : Arial(h).ToQFont();
+            if (CellHeight(font) == h)
+                continue;
+            ++missed;
+            for (int step = 1; step < 20; ++step) {
+                QFont fractional(font, &device);
+                fractional.setPointSizeF((font.pixelSize() + step / 20.0) * 72.0 / 96.0);
+                ASSERT_NE(QFontMetrics(fractional).height(), h) << "height " << h << " step " << step;
+            }
+        }
+        EXPECT_GT(missed, 10);
     }
 }
 

@@ -323,6 +323,62 @@ TEST(KvPaintFrame, BlendRaisedLightsTheTopLeftAndDarkensTheBottomRight)
     EXPECT_LT(Get(b, 11, 5).R, 128);
 }
 
+// A frame or shadow one pixel wide (a thin border, or any border at a low zoom) has strips of a
+// single line: each gradient strip shows its gradient's middle colour, not black.
+TEST(KvPaintFrame, OnePixelGradientAndBlendStripsShowTheirMiddleColour)
+{
+    const TColor c1 = RGBColor(200, 40, 40), c2 = RGBColor(40, 60, 220), back = RGBColor(100, 200, 100);
+    const TColor ground = RGBColor(180, 180, 180);
+    const auto mid = [](TColor from, TColor to) { return MixColors(from, to, 128); };
+    const auto half = [ground](TColor c) {
+        return RGBColor(BlendWhite(GetRValue(c), GetRValue(ground), 127), BlendWhite(GetGValue(c), GetGValue(ground), 127),
+                        BlendWhite(GetBValue(c), GetBValue(ground), 127));
+    };
+    struct Case {
+        TKvDBorderStyle Style;
+        TColor Top, Left, Bottom, Right; // the middle of each side
+    };
+    const Case cases[] = {
+        {bsGradientLowered, mid(c1, c2), mid(c1, c2), mid(c1, c2), mid(c1, c2)},
+        {bsGradientRaised, mid(c2, c1), mid(c2, c1), mid(c2, c1), mid(c2, c1)},
+        {bsGradientFlat, mid(c1, c2), mid(c1, c2), mid(c2, c1), mid(c2, c1)},
+        {bsBlendLowered, half(mid(clBlack, back)), half(mid(clBlack, back)), half(mid(back, clWhite)),
+         half(mid(back, clWhite))},
+        {bsBlendRaised, half(mid(clWhite, back)), half(mid(clWhite, back)), half(mid(back, clBlack)),
+         half(mid(back, clBlack))},
+    };
+    for (TKvPixelFormat format : {pf24bit, pf32bit}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << int(c.Style) << (format == pf32bit ? " 32-bit" : " 24-bit"));
+            TKvFrameData f = Frame(c.Style, 1, 0, c1, c2);
+            f.BackColor = back;
+            TKvBitmap b = Picture(10, 8, format, ground);
+            PaintFrame(b, b.BoundsRect(), f, {}, clKeyColor);
+            EXPECT_EQ(Get(b, 5, 0), Of(c.Top));
+            EXPECT_EQ(Get(b, 0, 4), Of(c.Left));
+            EXPECT_EQ(Get(b, 5, 7), Of(c.Bottom));
+            EXPECT_EQ(Get(b, 9, 4), Of(c.Right));
+            EXPECT_EQ(Get(b, 5, 4), Of(ground));
+        }
+    }
+
+    // A two-colour shadow one pixel deep.
+    TKvFrameData f = Frame(bsFlat, 0, 1, clBlack, clBlack);
+    f.BorderShadowColor = RGBColor(0, 0, 0);
+    f.BorderShadowToColor = RGBColor(200, 200, 200);
+    TKvBitmap b = Picture(8, 6, pf24bit, clWhite);
+    PaintFrame(b, b.BoundsRect(), f, {}, clKeyColor);
+    const std::vector<std::string> expected = {
+        "........", //
+        ".......m", //
+        ".......m", //
+        ".......m", //
+        ".......m", //
+        ".mmmmmmm",
+    };
+    EXPECT_EQ(Letters(b, {{'m', Of(RGBColor(100, 100, 100))}}, Of(clWhite)), expected);
+}
+
 TEST(KvPaintFrame, KeyColouredFramesArePaintedOneStepOff)
 {
     TKvBitmap b = Picture(6, 6, pf32bit, clWhite);

@@ -45,6 +45,18 @@ QByteArray BmpBytes()
     return bytes;
 }
 
+// An icon file of a 16 x 16 picture in one colour, as Qt's icon writer makes it.
+QByteArray IconBytes(QRgb color = qRgb(200, 30, 90))
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "ico"));
+    return bytes;
+}
+
 QImage AlphaImage()
 {
     QImage image(3, 2, QImage::Format_ARGB32);
@@ -75,6 +87,7 @@ TEST(KvPicture, ChoosesTheDecoderByContent)
         {"opaque PNG", fixtures::PngBytes(opaquePng), TKvPicture::PngClass, {5, 4}, QImage::Format_RGB32},
         {"opaque PNG with an alpha channel", fixtures::PngBytes(opaquePng.convertToFormat(QImage::Format_ARGB32)),
          TKvPicture::PngClass, {5, 4}, QImage::Format_RGB32},
+        {"icon", IconBytes(), TKvPicture::IconClass, {16, 16}, QImage::Format_RGB32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +136,7 @@ TEST(KvPicture, SavingWritesTheBytesAsRead)
         {QStringLiteral("a.bmp"), BmpBytes()},
         {QStringLiteral("a.gif"), fixtures::MakeGif(fixtures::SmallGif(true))},
         {QStringLiteral("a.png"), fixtures::PngBytes(AlphaImage())},
+        {QStringLiteral("a.ico"), IconBytes()},
     };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name.toStdString());
@@ -349,7 +363,7 @@ TEST(KvPicture, DeferredLoadRefusesWhatTheHeaderRefuses)
     }
 }
 
-TEST(KvPicture, DamagedPixelsOfADeferredPictureDrawAsEmpty)
+TEST(KvPicture, DamagedPixelsOfADeferredPictureDrawAsThePlaceholder)
 {
     const QByteArray cut = TruncatedJpeg(48, 32);
     TKvPicture eager;
@@ -362,6 +376,7 @@ TEST(KvPicture, DamagedPixelsOfADeferredPictureDrawAsEmpty)
     EXPECT_TRUE(picture.Image().isNull());
     EXPECT_TRUE(picture.Decoded());
     EXPECT_TRUE(picture.Image().isNull()) << "the failure is remembered";
+    EXPECT_TRUE(picture.DrawsAsPlaceholder());
     EXPECT_FALSE(picture.Empty()) << "the bytes are kept, to be saved back";
     EXPECT_EQ(picture.Data(), cut);
     EXPECT_FALSE(picture.HasTransparency());
@@ -450,7 +465,16 @@ TEST(KvPicture, ProjectPicturesAreDecodedWhenFirstDrawn)
     EXPECT_TRUE(SamePixels(page, expected));
 }
 
-TEST(KvPicture, TruncatedJpegInAProjectDrawsAsNoPictureAndIsSavedBack)
+// The proof placeholder over the whole A4 page at 50 DPI: a black outline and diagonals on white.
+void ExpectPlaceholderPage(const TKvBitmap& page)
+{
+    ASSERT_EQ(page.Width(), 413);
+    EXPECT_EQ(pixeltest::Get(page, 0, 0), pixeltest::Of(clBlack));
+    EXPECT_EQ(pixeltest::Get(page, 206, 292), pixeltest::Of(clBlack)) << "where the diagonals cross";
+    EXPECT_EQ(pixeltest::Get(page, 100, 300), pixeltest::Of(clWhite));
+}
+
+TEST(KvPicture, TruncatedJpegInAProjectDrawsAsThePlaceholderAndIsSavedBack)
 {
     TKvPicture cut;
     ASSERT_TRUE(cut.LoadFromDataDeferred(TKvPicture::JpegClass, TruncatedJpeg(48, 32)));
@@ -461,8 +485,8 @@ TEST(KvPicture, TruncatedJpegInAProjectDrawsAsNoPictureAndIsSavedBack)
     EXPECT_FALSE(background.Empty());
     EXPECT_EQ(background.Width(), 48);
     EXPECT_TRUE(background.Image().isNull());
-    const TKvBitmap withoutPicture = RenderProject(ProjectWithBackground(TKvPicture()));
-    EXPECT_TRUE(SamePixels(page, withoutPicture)) << "the page shows the back colour alone";
+    EXPECT_TRUE(background.DrawsAsPlaceholder());
+    ExpectPlaceholderPage(page);
 
     // Opening and saving keeps the picture's bytes, damaged as they are.
     TDorrimDesignBase document;
@@ -475,6 +499,124 @@ TEST(KvPicture, TruncatedJpegInAProjectDrawsAsNoPictureAndIsSavedBack)
     out.open(QIODevice::WriteOnly);
     ASSERT_TRUE(document.SaveToStream(out, true));
     EXPECT_EQ(saved, file);
+}
+
+// Little-endian fields of hand-built files.
+QByteArray Le(quint32 value, int bytes)
+{
+    QByteArray b;
+    for (int i = 0; i < bytes; ++i)
+        b += char((value >> (8 * i)) & 0xFF);
+    return b;
+}
+
+// A BMP file: file header, then Header (its first field, the size, included), Palette and Pixels.
+QByteArray BmpFile(const QByteArray& header, const QByteArray& palette, const QByteArray& pixels)
+{
+    const int offset = 14 + int(header.size() + palette.size());
+    return "BM" + Le(quint32(offset + pixels.size()), 4) + Le(0, 4) + Le(quint32(offset), 4) + header + palette + pixels;
+}
+
+// An info header of 40 bytes.
+QByteArray InfoHeader(int width, int height, int bitCount, int compression, int colors)
+{
+    return Le(40, 4) + Le(quint32(width), 4) + Le(quint32(height), 4) + Le(1, 2) + Le(quint32(bitCount), 2) +
+           Le(quint32(compression), 4) + Le(0, 4) + Le(0, 4) + Le(0, 4) + Le(quint32(colors), 4) + Le(0, 4);
+}
+
+// The stored form of pictures whose class wants a length before the file.
+QByteArray WithLength(const QByteArray& file)
+{
+    return Le(quint32(file.size()), 4) + file;
+}
+
+TEST(KvPicture, AProjectKeepsEveryKindOfPicture)
+{
+    // 2 x 2 pictures in the BMP variants other programs write, an icon, a GIF stored without
+    // its length, and a metafile, which nothing here decodes.
+    const QByteArray sixteenBit =
+        BmpFile(InfoHeader(2, 2, 16, 0, 0), {}, Le(0x7C00, 2) + Le(0x7C00, 2) + Le(0x7C00, 2) + Le(0x7C00, 2));
+    const QByteArray palette = Le(0x0000FF00, 4) + Le(0x000000FF, 4); // green, blue
+    const QByteArray rle8 = BmpFile(InfoHeader(2, 2, 8, 1, 2), palette,
+                                    QByteArray("\x02\x01\x00\x00\x02\x01\x00\x01", 8));
+    const QByteArray core = BmpFile(Le(12, 4) + Le(2, 2) + Le(2, 2) + Le(1, 2) + Le(24, 2), {},
+                                    QByteArray("\x00\x80\xFF\x00\x80\xFF\x00\x00", 8).repeated(2));
+    const QByteArray gif = fixtures::MakeGif(fixtures::SmallGif(false));
+    const QByteArray metafile = WithLength(QByteArray("\xD7\xCD\xC6\x9A\x00\x00metafile records", 22));
+    struct Kind {
+        const char* Name;
+        QString ClassName;
+        QByteArray Stored;
+        QSize Size;  // 0 x 0: no decoder reads it
+        QRgb Pixel;  // at (0, 0) when decoded
+    };
+    const std::vector<Kind> kinds = {
+        {"16-bit BMP", TKvPicture::BitmapClass, WithLength(sixteenBit), {2, 2}, qRgb(255, 0, 0)},
+        {"RLE8 BMP", TKvPicture::BitmapClass, WithLength(rle8), {2, 2}, qRgb(0, 0, 255)},
+        {"OS/2 BMP", TKvPicture::BitmapClass, WithLength(core), {2, 2}, qRgb(255, 128, 0)},
+        {"icon", TKvPicture::IconClass, IconBytes(), {16, 16}, qRgb(200, 30, 90)},
+        {"icon with a length", TKvPicture::IconClass, WithLength(IconBytes(qRgb(1, 2, 3))), {16, 16}, qRgb(1, 2, 3)},
+        {"GIF without a length", TKvPicture::GifClass, gif, {4, 3}, qRgb(255, 0, 0)},
+        {"metafile", QStringLiteral("TMetafile"), metafile, {0, 0}, 0},
+        {"damaged JPEG", TKvPicture::JpegClass, WithLength(QByteArray("\xFF\xD8 not a JPEG", 13)), {0, 0}, 0},
+    };
+
+    TDorrimDesignBase document;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        TKvPicture picture;
+        ASSERT_TRUE(picture.LoadFromStoredData(kinds[i].ClassName, kinds[i].Stored)) << kinds[i].Name;
+        auto* item = static_cast<TKvDImageItem*>(document.Images.AddItem());
+        item->SetIntegerValue(diLeft, 200 + int(i % 4) * 5000);
+        item->SetIntegerValue(diTop, 200 + int(i / 4) * 5000);
+        item->SetIntegerValue(diWidth, 4000);
+        item->SetIntegerValue(diHeight, 4000);
+        item->SetBooleanValue(biAutoSize, true);
+        item->SetPicture(picture);
+    }
+    QByteArray file;
+    QBuffer out(&file);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(document.SaveToStream(out, true));
+
+    // Opened, every picture is there with its class; saved again, the file is the same.
+    TDorrimDesignBase opened;
+    QBuffer in;
+    in.setData(file);
+    in.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(opened.LoadFromStream(in));
+    ASSERT_EQ(opened.Images.Count(), int(kinds.size()));
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const Kind& k = kinds[i];
+        SCOPED_TRACE(k.Name);
+        auto* item = static_cast<TKvDImageItem*>(opened.Images.Item(int(i)));
+        const TKvPicture& picture = item->PictureRef();
+        EXPECT_EQ(picture.ClassName(), k.ClassName);
+        QByteArray stored;
+        picture.AppendStoredData(stored);
+        EXPECT_EQ(stored, k.Stored);
+        EXPECT_EQ(QSize(picture.Width(), picture.Height()), k.Size);
+        EXPECT_EQ(picture.DrawsAsPlaceholder(), k.Size.isEmpty());
+        if (!k.Size.isEmpty()) {
+            EXPECT_EQ(picture.Image().pixel(0, 0), k.Pixel);
+        }
+        // Auto-size follows the pictures that have a size and leaves the others as they were.
+        EXPECT_EQ(item->Width(), k.Size.isEmpty() ? 4000 : k.Size.width());
+    }
+    QByteArray again;
+    QBuffer second(&again);
+    second.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(opened.SaveToStream(second, true));
+    EXPECT_EQ(again, file);
+
+    // The metafile shows as the placeholder: its outline and diagonals, where a picture would be.
+    TKvXPageComposer composer(&opened);
+    opened.LoadToCollection(composer.Collection());
+    TKvBitmap page;
+    ASSERT_TRUE(composer.RenderToPicture(page, 254, nullptr, 254, {dpo24bit}));
+    const int left = 20 + 2 * 500, top = 20 + 500; // the seventh item at 254 DPI
+    EXPECT_EQ(pixeltest::Get(page, left, top + 200), pixeltest::Of(clBlack));
+    EXPECT_EQ(pixeltest::Get(page, left + 200, top + 200), pixeltest::Of(clBlack));
+    EXPECT_EQ(pixeltest::Get(page, left + 100, top + 200), pixeltest::Of(clWhite));
 }
 
 } // namespace

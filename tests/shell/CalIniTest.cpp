@@ -6,6 +6,7 @@
 
 #include "calendar/KvXMonthItem.h"
 #include "calendar/KvXSkinBaseW1.h"
+#include "document/KvCodePages.h"
 #include "document/KvXTextItem.h"
 #include "document/KvXDesignCollection.h"
 
@@ -85,7 +86,7 @@ TEST(SettingsFile, PublishedPropertiesInOrder)
                                   QStringLiteral("CalendarFormat"), QStringLiteral("MainFormState"),
                                   QStringLiteral("ExportFormState"), QStringLiteral("MPasteCopies"),
                                   QStringLiteral("MPasteHOffset"), QStringLiteral("MPasteVOffset"),
-                                  QStringLiteral("LastDesign")}));
+                                  QStringLiteral("LastDesign"), QStringLiteral("CodePage")}));
     EXPECT_EQ(TDorrimIni::StaticClassInfo().Find(QStringLiteral("RecentFiles"))->Kind, pkStrings);
     EXPECT_TRUE(TDorrimIni::StaticClassInfo().InheritsFrom(TKvXRegIni::StaticClassInfo()));
 }
@@ -185,6 +186,49 @@ TEST(SettingsFile, MissingOrBrokenFilesLeaveTheDefaults)
     EXPECT_EQ(old.CalendarFormat.FormatSettings, defaults.CalendarFormat.FormatSettings);
 }
 
+TEST(SettingsFile, TheCodePageOfTheSettingsReadsTheirOwnTexts)
+{
+    // The settings name the code page of every text object file; a Cyrillic page chosen there
+    // also reads the names the settings file itself holds in it.
+    THomeFolder home;
+    struct TLocalePageAtEnd {
+        ~TLocalePageAtEnd() { SetLegacyCodePage(0); }
+    } restore;
+    TDorrimIni ini;
+    GetLocaleCalendarSettings(ini.CalendarFormat.FormatSettings, QLocale(QStringLiteral("ru_RU")));
+    ini.CodePage = 1251;
+    SetLegacyCodePage(1251);
+    ASSERT_TRUE(SaveSettingsFile(ini));
+    SetLegacyCodePage(0);
+    ASSERT_EQ(LegacyCodePage(), 1252) << "the tests run in the C locale";
+
+    QFile file(SettingsFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = ReadFileText(file);
+    file.close();
+    EXPECT_NE(text.indexOf("  CalendarFormat.LongMonthNames1 = '\xDF\xED\xE2\xE0\xF0\xFC'\r\n"), -1)
+        << "Январь in Windows-1251";
+    EXPECT_NE(text.indexOf("  CodePage = 1251\r\n"), -1);
+
+    // What the headless commands do before they read a project.
+    UseSettingsCodePage();
+    EXPECT_EQ(LegacyCodePage(), 1251);
+    SetLegacyCodePage(0);
+
+    TDorrimIni back;
+    ASSERT_TRUE(LoadSettingsFile(back));
+    EXPECT_EQ(back.CodePage, 1251);
+    EXPECT_EQ(LegacyCodePage(), 1251);
+    EXPECT_EQ(back.CalendarFormat.FormatSettings.LongMonthNames[1], QStringLiteral("Январь"));
+
+    // Settings without a page of their own go back to the locale's.
+    TDorrimIni plain;
+    ASSERT_TRUE(SaveSettingsFile(plain));
+    ASSERT_TRUE(LoadSettingsFile(back));
+    EXPECT_EQ(back.CodePage, 0);
+    EXPECT_EQ(LegacyCodePage(), 1252);
+}
+
 TEST(SettingsFile, StartupHandsNamesAndHolidaysToThePage)
 {
     THomeFolder home;
@@ -259,7 +303,13 @@ TEST(HeadlessDump, RefusesFilesItCannotRead)
     WriteFile(broken, "object HolidayBase: TWHolidayBase\r\n  DocType = 'Velmora Holidays'\r\n  Data = <\r\n");
     const QString garbage = dir.filePath(QStringLiteral("garbage.dat"));
     WriteFile(garbage, "x\x9c\x01\x02garbage");
-    for (const QString& file : {foreign, broken, garbage, dir.filePath(QStringLiteral("missing.dat"))}) {
+    // A project without its document type is refused by loading, and so by the dump; an object
+    // of any other class without one is not a settings file either.
+    const QString untyped = dir.filePath(QStringLiteral("untyped.vqp"));
+    WriteFile(untyped, "object DorrimalBase: TDorrimDesignBase\r\n  Width = 21000\r\nend\r\n");
+    const QString stranger = dir.filePath(QStringLiteral("stranger.dat"));
+    WriteFile(stranger, "object X: TFoo\r\n  LangID = 5\r\nend\r\n");
+    for (const QString& file : {foreign, broken, garbage, untyped, stranger, dir.filePath(QStringLiteral("missing.dat"))}) {
         QByteArray out;
         EXPECT_EQ(Dump(file, out), 1) << file.toStdString();
         EXPECT_TRUE(out.isEmpty()) << file.toStdString();
