@@ -109,7 +109,11 @@ bool TKvDorrimalForm::PrjOpenTemplate(const QString& fileName)
 
 bool TKvDorrimalForm::PrjSaveProject(const QString& fileName)
 {
-    return FDocument.SaveToFile(fileName, true);
+    const bool saved = FDocument.SaveToFile(fileName, true);
+    // A page too large to be read again is refused before anything is written; say why.
+    if (!saved && !FDocument.SaveRefusal().isEmpty())
+        FPrj->SetErrorText(FDocument.SaveRefusal());
+    return saved;
 }
 
 void TKvDorrimalForm::PrjFormToProject()
