@@ -28,7 +28,7 @@ namespace {
 // Stored Month and Year values of the relative choices.
 constexpr int RelPrevious = -101;
 constexpr int RelNext = 101;
-// Years up to 200 are relative (Part of the month encoding), so a typed year is at least 201.
+// Stored years up to 200 are relative ones, so a typed year is at least 201.
 constexpr int MinAbsoluteYear = 201;
 constexpr int MaxYear = 9999;
 
