@@ -1,0 +1,283 @@
+#pragma once
+// TToolPanel: the object property panel. It shows the properties of the one item the page
+// designer reports as current, in sections that depend on the item's kind (size and position and
+// transparency always; frame, images, fill, text, line, and the month's colours, font, month and
+// grid), and writes every user edit straight into the item through its setters. Each edit then
+// records the item as the last-used look of its kind and repaints the page; the item's change
+// notification marks the project modified. Month items also offer commands that copy one group of
+// settings to every other month of the page.
+//
+// The item is held by its index in the page's working collection. Lengths show in the measure
+// unit the host reports; they are written while typed (text that is not a number reads as 0),
+// clamped to their limits, and an edit that is left shows the value actually kept.
+#include "document/KvMeasures.h"
+#include "render/KvTypes.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QBoxLayout;
+class QButtonGroup;
+class QGridLayout;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QSlider;
+class QToolButton;
+class TKvColorButton;
+class TKvSectionBox;
+class TKvDesignItem;
+class TKvDMonthItem;
+class TKvXLastDesignItems;
+class TKvXPageDesigner;
+class TLanguageInitObject;
+struct TKvFont;
+
+class TToolPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TToolPanel(TKvXPageDesigner* designer, QWidget* parent = nullptr);
+    ~TToolPanel() override;
+
+    // Where edited looks are remembered (none: nothing is remembered).
+    TKvXLastDesignItems* LastDesign = nullptr;
+    // The current measure unit; millimetres when unset.
+    std::function<TKvUnits()> UnitsSource;
+    // After the user renamed the item in the panel's name field.
+    std::function<void(TKvDesignItem*)> OnRenamed;
+    // Chooses a picture file for an image item; an empty answer is a cancelled dialog. Unset, the
+    // panel asks with a file dialog of its own.
+    std::function<QString()> OnBrowsePicture;
+
+    // Shows the item at Index of the page's working collection (any other index empties and
+    // disables the panel): its sections and every field filled from it.
+    void ShowItem(int index);
+    // The index shown, or -1.
+    int ItemIndex() const { return FIndex; }
+    // The item shown, or none (also when it no longer exists).
+    TKvDesignItem* Item() const;
+    // Fills every field from the item again (a unit change reformats the lengths).
+    void Refresh();
+    // Fills the position and size fields from the item (moved or resized on the page).
+    void RefreshPosition();
+    // The panel's caption: the item's display name.
+    QString Caption() const;
+    void RefreshCaption();
+    void ApplyLanguage();
+    TKvUnits Units() const;
+
+    // The sections of the kind shown, in order.
+    QList<QWidget*> Sections() const;
+    TKvSectionBox* ToolBox() const { return FToolBox; }
+
+    // Copies one group of settings from the month shown to every other month of the page.
+    void ApplyColorsToAllMonths();
+    void ApplyFontToAllMonths();
+    void ApplyFrameToAllMonths();
+    void ApplyTransparencyToAllMonths();
+    void ApplyGridToAllMonths();
+    void ApplyNamesToAllMonths();
+
+private:
+    // A length field: its edit, the unit label beside it, and how it reads and writes the item.
+    struct TLengthField {
+        QLineEdit* Edit = nullptr;
+        QLabel* Unit = nullptr;
+        std::function<int(const TKvDesignItem&)> Get;
+        std::function<void(TKvDesignItem&, int)> Set;
+        std::function<int(const TKvDesignItem&)> Max;
+        std::function<int(const TKvDesignItem&)> Min;
+    };
+    // A colour field: its button and the colour index of the item's colour setter; a second
+    // index, when given, takes the same colour (a shadow's end colour).
+    struct TColorField {
+        TKvColorButton* Button = nullptr;
+        QLabel* Label = nullptr;
+        int Index = 0;
+        int AlsoIndex = -1;
+    };
+    // A 0..255 field: a track and an edit showing the same number.
+    struct TByteField {
+        QSlider* Track = nullptr;
+        QLineEdit* Edit = nullptr;
+        std::function<int(const TKvDesignItem&)> Get;
+        std::function<void(TKvDesignItem&, int)> Set;
+    };
+
+    // Building.
+    void CreateSections();
+    QWidget* CreateSizeSection();
+    QWidget* CreateTransparencySection();
+    QWidget* CreateFrameSection();
+    QWidget* CreateImagesSection();
+    QWidget* CreateFillSection();
+    QWidget* CreateTextSection();
+    QWidget* CreateLineSection();
+    QWidget* CreateColorsSection();
+    QWidget* CreateFontSection();
+    QWidget* CreateMonthSection();
+    QWidget* CreateGridSection();
+    QWidget* NewSection(const char* name, const char* captionKey);
+    QLabel* NewLabel(const char* captionKey);
+    QGroupBox* NewGroup(const char* name, const char* captionKey);
+    QRadioButton* NewRadio(const char* name, const char* captionKey);
+    QAbstractButton* NewCommand(const char* name, const char* captionKey, void (TToolPanel::*command)());
+    // A length edit with its unit label in a row of Layout's grid.
+    TLengthField& AddLength(QWidget* section, QGridLayout* grid, int row, const char* name,
+                            const char* captionKey, int index, std::function<int(const TKvDesignItem&)> max,
+                            std::function<int(const TKvDesignItem&)> min = nullptr);
+    TKvColorButton* AddColor(QGridLayout* grid, int row, const char* name, const char* captionKey, int index,
+                             int alsoIndex = -1);
+    TByteField& AddByte(QWidget* parent, QBoxLayout* layout, const char* name, std::function<int(const TKvDesignItem&)> get,
+                        std::function<void(TKvDesignItem&, int)> set);
+    QToolButton* NewToggle(const char* name, const QString& text);
+
+    // The one place through which every user edit reaches the item: nothing while filling or
+    // without an item; afterwards the look is remembered and the page repainted.
+    template <typename F>
+    void Edit(F&& change);
+    void Committed(TKvDesignItem& item);
+
+    // Filling.
+    void Fill();
+    void FillLengths(const QLineEdit* except = nullptr);
+    void FillColors();
+    void FillBytes(const QSlider* exceptTrack = nullptr, const QLineEdit* exceptEdit = nullptr);
+    void FillImage();
+    void FillText();
+    void FillMonth();
+    void FillDatePos();
+    void SelectSections();
+    void ApplyUnitLabels();
+    // Captions the word list does not carry: the date position, the month list, the layouts.
+    void ApplyMonthLanguage();
+
+    // Handlers.
+    void LengthEdited(TLengthField& field, const QString& text);
+    void ByteTyped(TByteField& field, const QString& text);
+    void ByteTracked(TByteField& field, int position);
+    void SizeEdited(bool vertical, const QString& text);
+    void NameEdited();
+    void BrowsePicture();
+    void TextFontClicked();
+    void TextSizeChosen(const QString& text);
+    void TextStyleToggled(int style, bool on);
+    void TextChanged();
+    void DayFontClicked();
+    void DayStyleToggled(int style, bool on);
+    void MonthChoiceChanged();
+    void YearTyped(const QString& text);
+    // The text scale stays when the text or the font changes: the box follows the text.
+    void RefitText();
+
+    // Month helpers.
+    TKvDMonthItem* Month() const;
+    // Every other month of the page.
+    std::vector<TKvDMonthItem*> OtherMonths() const;
+    void FinishApplyToAll();
+    QString DatePosCaption(int pos) const;
+    // The largest length a size takes: 1.2 times the page's longer side.
+    int SizeLimit() const;
+
+    TKvXPageDesigner* FDesigner;
+    int FIndex = -1;
+    // The item's natural width and height, taken when it became current.
+    int FNaturalWidth = 0, FNaturalHeight = 0;
+    bool FLoading = false;
+    TLanguageInitObject* FLanguageCallback = nullptr;
+
+    QLineEdit* FNameEdit = nullptr;
+    TKvSectionBox* FToolBox = nullptr;
+    std::vector<QWidget*> FShownSections;
+    std::vector<std::unique_ptr<TLengthField>> FLengths;
+    std::vector<TColorField> FColors;
+    std::vector<std::unique_ptr<TByteField>> FBytes;
+
+    // Sections.
+    QWidget* FSizeTab = nullptr;
+    QWidget* FTransparencyTab = nullptr;
+    QWidget* FFrameTab = nullptr;
+    QWidget* FImagesTab = nullptr;
+    QWidget* FFillTab = nullptr;
+    QWidget* FTextTab = nullptr;
+    QWidget* FLineTab = nullptr;
+    QWidget* FColorsTab = nullptr;
+    QWidget* FFontTab = nullptr;
+    QWidget* FMonthTab = nullptr;
+    QWidget* FGridTab = nullptr;
+
+    // Size and position, transparency, frame.
+    QCheckBox* FProportionalChk = nullptr;
+    QGroupBox* FMonthBackGroup = nullptr;
+    QAbstractButton* FApplyTransparencyBtn = nullptr;
+    QAbstractButton* FApplyFrameBtn = nullptr;
+    TLengthField* FWidthField = nullptr;
+    TLengthField* FHeightField = nullptr;
+
+    // Images.
+    QRadioButton* FSingleImageBtn = nullptr;
+    QRadioButton* FImageSetBtn = nullptr;
+    QAbstractButton* FBrowseBtn = nullptr;
+    QLabel* FFileNameLabel = nullptr;
+    QButtonGroup* FImagePosGroup = nullptr;
+    QButtonGroup* FImageStyleGroup = nullptr;
+    QGroupBox* FImageContrastGroup = nullptr;
+
+    // Fill.
+    QCheckBox* FTransparentChk = nullptr;
+
+    // Text.
+    QPlainTextEdit* FTextMemo = nullptr;
+    QToolButton* FTextFontBtn = nullptr;
+    QComboBox* FTextSizeBox = nullptr;
+    QToolButton* FTextStyleBtns[3] = {};
+    QButtonGroup* FAlignGroup = nullptr;
+    QButtonGroup* FTextStyleGroup = nullptr;
+    QGroupBox* FTextColorGroup = nullptr;
+    QGroupBox* FTextContrastGroup = nullptr;
+
+    // Month.
+    QToolButton* FDayFontBtn = nullptr;
+    QToolButton* FDayStyleBtns[3] = {};
+    QButtonGroup* FDatePosGroup = nullptr;
+    QLabel* FDatePosLabel = nullptr;
+    QButtonGroup* FMonthTypeGroup = nullptr;
+    QButtonGroup* FMonthGroup = nullptr;
+    QButtonGroup* FYearGroup = nullptr;
+    QComboBox* FMonthList = nullptr;
+    QGroupBox* FYearBox = nullptr;
+    QLineEdit* FYearEdit = nullptr;
+    QButtonGroup* FMonthLengthGroup = nullptr;
+    QButtonGroup* FDayLengthGroup = nullptr;
+};
+
+// The family a document's font name shows as: the stored name when the family a font dialog
+// answers is the one that name resolves to (so "Arial" stays "Arial" where Liberation Sans draws
+// it), else the dialog's family.
+QString KvStoredFontName(const QString& storedName, const QString& chosenFamily);
+// The caption of a font button: the stored name and, for a text font, its size in points.
+QString KvFontCaption(const TKvFont& font, bool withSize);
+
+template <typename F>
+void TToolPanel::Edit(F&& change)
+{
+    if (FLoading)
+        return;
+    TKvDesignItem* item = Item();
+    if (!item)
+        return;
+    change(*item);
+    Committed(*item);
+}
+
+// Shows the font dialog for Font; on OK takes the chosen family (the stored name stays when the
+// dialog answers only its substitute), bold, italic, underline and strike-out, and with WithSize
+// the size in points.
+bool KvChooseFont(QWidget* parent, TKvFont& font, bool withSize);
