@@ -6,6 +6,7 @@
 #include "KvMessageDlg.h"
 #include "KvPlaceholder.h"
 #include "PageToolP.h"
+#include "ToolP.h"
 #include "KvXDesignCtrl.h"
 #include "KvXProject.h"
 #include "document/KvProgramFolder.h"
@@ -126,6 +127,51 @@ QString Word(const char* key)
 
 } // namespace
 
+namespace {
+
+TKvTreeGroup GroupOf(const TKvDesignItem* item)
+{
+    const TKvClassInfo& info = item->ClassInfo();
+    if (info.InheritsFrom(TKvDMonthItem::StaticClassInfo()))
+        return tgMonths;
+    if (info.InheritsFrom(TKvDImageItem::StaticClassInfo()))
+        return tgImages;
+    if (info.InheritsFrom(TKvDGroupItem::StaticClassInfo()))
+        return tgGroups;
+    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()))
+        return tgShapes;
+    if (info.InheritsFrom(TKvDLineItem::StaticClassInfo()))
+        return tgLines;
+    if (info.InheritsFrom(TKvDTextItem::StaticClassInfo()))
+        return tgTexts;
+    return tgCount;
+}
+
+// A page made by another program may hold items without a name; the tree shows their kind then,
+// so that no row is blank.
+QString NodeText(const TKvDesignItem* item)
+{
+    if (!item->DisplayName().isEmpty())
+        return item->DisplayName();
+    const TKvClassInfo& info = item->ClassInfo();
+    const char* key = info.InheritsFrom(TKvDMonthItem::StaticClassInfo()) ? "CapMonth"
+        : info.InheritsFrom(TKvDImageItem::StaticClassInfo())             ? "CapImage"
+        : info.InheritsFrom(TKvDShapeItem::StaticClassInfo())             ? "CapRectangle"
+        : info.InheritsFrom(TKvDTextItem::StaticClassInfo())              ? "CapText"
+                                                                          : "CapGroups";
+    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()) &&
+        static_cast<const TKvDShapeItem*>(item)->ShapeType() == stEllipse)
+        key = "CapEllipse";
+    return Word(key);
+}
+
+TKvDesignItem* ItemOf(const QTreeWidgetItem* node)
+{
+    return node ? static_cast<TKvDesignItem*>(node->data(0, Qt::UserRole).value<void*>()) : nullptr;
+}
+
+} // namespace
+
 TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("DorrimalForm"));
@@ -168,6 +214,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     FCalPage->OnSelectedChanged = [this](TKvXPageDesigner*) { CalPageSelectedChanged(); };
     FCalPage->OnSized = [this](TKvXPageDesigner*) { CalPageSized(); };
     FCalPage->OnDeleted = [this](TKvXPageDesigner*) { RebuildDesignTree(); };
+    FCalPage->OnMoved = [this](TKvXPageDesigner*) { FToolPanel->RefreshPosition(); };
     FCalPage->Collection().SetHolidayBase(&FHolidayBase);
 
     CreateProject();
@@ -193,9 +240,11 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
 TKvDorrimalForm::~TKvDorrimalForm()
 {
     FDestroying = true;
-    // The hidden panel has no parent while another shows.
+    // The hidden panels have no parent while another shows.
     if (FObjectPanel->widget() != FPagePanel)
         delete FPagePanel;
+    if (FObjectPanel->widget() != FToolPanel)
+        delete FToolPanel;
     UnregisterLanguageCallback(FLanguageCallback);
     FCalPage->Collection().SetHolidayBase(nullptr);
 }
@@ -398,9 +447,31 @@ void TKvDorrimalForm::CreateDock()
     FPagePanel = new TPageToolPanel(FDocument, *FCalPage);
     FPagePanel->OnModified = [this] { CalPageChanged(); };
     FPagePanel->OnPaperChanged = [this] { RefreshPaperStatus(); };
-    FPagePanel->OnUnitsChanged = [this](TKvUnits units) { FUnits = units; };
+    FPagePanel->OnUnitsChanged = [this](TKvUnits units) {
+        FUnits = units;
+        if (FToolPanel && FToolPanel->Item())
+            FToolPanel->Refresh();
+    };
     FPagePanel->OnShowGridChanged = [this](bool on) { Action(QStringLiteral("actShowGrid"))->setChecked(on); };
     FPagePanel->OnShowGuidesChanged = [this](bool on) { Action(QStringLiteral("actShowGuides"))->setChecked(on); };
+    FToolPanel = new TToolPanel(FCalPage);
+    FToolPanel->LastDesign = &FIni.LastDesign;
+    FToolPanel->UnitsSource = [this] { return FUnits; };
+    FToolPanel->OnBrowsePicture = [this] { return ChoosePictureFile(Translate(QStringLiteral("CapBrowse"))); };
+    FToolPanel->OnRenamed = [this](TKvDesignItem* item) {
+        for (QTreeWidgetItemIterator it(FDesignTree); *it; ++it)
+            if (ItemOf(*it) == item) {
+                const bool guard = FTreeGuard;
+                FTreeGuard = true;
+                (*it)->setText(0, NodeText(item));
+                FTreeGuard = guard;
+            }
+    };
+    FToolPanel->hide();
+    // The panels fit the dock's width and scroll only up and down: a scroll bar that came and
+    // went with the height would change the width wrapped captions need.
+    FObjectPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FObjectPanel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ShowPanel(FPagePanel);
     FDesignSplitter->setStretchFactor(1, 1);
     // Room for the tree while the panel area below holds no panel yet.
@@ -435,50 +506,6 @@ bool TKvDorrimalForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-namespace {
-
-TKvTreeGroup GroupOf(const TKvDesignItem* item)
-{
-    const TKvClassInfo& info = item->ClassInfo();
-    if (info.InheritsFrom(TKvDMonthItem::StaticClassInfo()))
-        return tgMonths;
-    if (info.InheritsFrom(TKvDImageItem::StaticClassInfo()))
-        return tgImages;
-    if (info.InheritsFrom(TKvDGroupItem::StaticClassInfo()))
-        return tgGroups;
-    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()))
-        return tgShapes;
-    if (info.InheritsFrom(TKvDLineItem::StaticClassInfo()))
-        return tgLines;
-    if (info.InheritsFrom(TKvDTextItem::StaticClassInfo()))
-        return tgTexts;
-    return tgCount;
-}
-
-// A page made by another program may hold items without a name; the tree shows their kind then,
-// so that no row is blank.
-QString NodeText(const TKvDesignItem* item)
-{
-    if (!item->DisplayName().isEmpty())
-        return item->DisplayName();
-    const TKvClassInfo& info = item->ClassInfo();
-    const char* key = info.InheritsFrom(TKvDMonthItem::StaticClassInfo()) ? "CapMonth"
-        : info.InheritsFrom(TKvDImageItem::StaticClassInfo())             ? "CapImage"
-        : info.InheritsFrom(TKvDShapeItem::StaticClassInfo())             ? "CapRectangle"
-        : info.InheritsFrom(TKvDTextItem::StaticClassInfo())              ? "CapText"
-                                                                          : "CapGroups";
-    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()) &&
-        static_cast<const TKvDShapeItem*>(item)->ShapeType() == stEllipse)
-        key = "CapEllipse";
-    return Word(key);
-}
-
-TKvDesignItem* ItemOf(const QTreeWidgetItem* node)
-{
-    return node ? static_cast<TKvDesignItem*>(node->data(0, Qt::UserRole).value<void*>()) : nullptr;
-}
-
-} // namespace
 
 void TKvDorrimalForm::ApplyLanguage()
 {
@@ -604,10 +631,18 @@ void TKvDorrimalForm::DesignTreeChange(QTreeWidgetItem* node)
     for (TKvDesignItem* item : selected)
         item->SetSelected(false);
     if (TKvDesignItem* item = ItemOf(node)) {
-        ShowPanel(nullptr);
         item->SetSelected(true);
+        const TKvTreeGroup group = GroupOf(item);
+        if (group == tgImages || group == tgMonths || group == tgTexts || group == tgShapes || group == tgLines) {
+            FToolPanel->ShowItem(item->Index());
+            ShowPanel(FToolPanel);
+        } else {
+            FToolPanel->ShowItem(-1);
+            ShowPanel(nullptr);
+        }
         FCalPage->Rebuild();
     } else {
+        FToolPanel->ShowItem(-1);
         ShowPanel(FPagePanel);
         FPagePanel->Refresh();
         FCalPage->update();
@@ -638,6 +673,8 @@ void TKvDorrimalForm::DesignTreeEdited(QTreeWidgetItem* node)
     if (item->DisplayName() == node->text(0) || (item->DisplayName().isEmpty() && NodeText(item) == node->text(0)))
         return;
     item->SetDisplayName(node->text(0));
+    if (FToolPanel->Item() == item)
+        FToolPanel->RefreshCaption();
     if (FPrj)
         FPrj->SetModified(true);
 }
@@ -678,8 +715,12 @@ void TKvDorrimalForm::CalPageChanged()
 
 void TKvDorrimalForm::CalPageSized()
 {
+    FToolPanel->RefreshPosition();
+    // The item the panel shows is the one whose look the next item of its kind takes.
     const TKvXDesignCollection& page = FCalPage->Collection();
-    if (page.Selection.Count() > 0)
+    if (TKvDesignItem* item = FToolPanel->Item())
+        FIni.LastDesign.Remember(*item);
+    else if (page.Selection.Count() > 0)
         FIni.LastDesign.Remember(*page.Selection.Item(0));
 }
 

@@ -26,6 +26,7 @@ class QTreeWidgetItem;
 class TKvXPageDesigner;
 class TKvXProject;
 class TPageToolPanel;
+class TToolPanel;
 class TLanguageInitObject;
 
 // The kinds of group node in the design tree.
@@ -51,6 +52,7 @@ public:
     TKvXProject* Prj() const { return FPrj; }
     QTreeWidget* DesignTree() const { return FDesignTree; }
     TPageToolPanel* PagePanel() const { return FPagePanel; }
+    TToolPanel* ToolPanel() const { return FToolPanel; }
     TKvXLanguageListModel& Languages() { return FLanguages; }
     QAction* Action(const QString& name) const { return FActions.value(name); }
     QMenu* LanguageMenu() const { return FLanguageMenu; }
@@ -110,6 +112,7 @@ private:
     void NewText();
     void NewShape(int shapeType);
     void FinishNewItem(TKvDesignItem* item);
+    QString ChoosePictureFile(const QString& caption);
     void ZOrderCommand(int how);
     void LockCommand(bool lock);
     void ZoomCommand(QAction* action);
@@ -131,6 +134,7 @@ private:
     QSplitter* FDesignSplitter = nullptr;
     QScrollArea* FObjectPanel = nullptr;
     TPageToolPanel* FPagePanel = nullptr;
+    TToolPanel* FToolPanel = nullptr;
     QLabel* FStatusPaper = nullptr;
     QLabel* FStatusFile = nullptr;
     QToolBar* FToolBar1 = nullptr;

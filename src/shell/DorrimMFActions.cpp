@@ -92,13 +92,19 @@ void TKvDorrimalForm::NewShape(int shapeType)
     FinishNewItem(shape);
 }
 
+QString TKvDorrimalForm::ChoosePictureFile(const QString& caption)
+{
+    const QString file = QFileDialog::getOpenFileName(this, caption, FLastPictureFolder, PictureFilter());
+    if (!file.isEmpty())
+        FLastPictureFolder = QFileInfo(file).absolutePath();
+    return file;
+}
+
 void TKvDorrimalForm::NewImageFromFile()
 {
-    const QString file = QFileDialog::getOpenFileName(this, Translate(QStringLiteral("CapInsertImage")), FLastPictureFolder,
-                                                      PictureFilter());
+    const QString file = ChoosePictureFile(Translate(QStringLiteral("CapInsertImage")));
     if (file.isEmpty())
         return;
-    FLastPictureFolder = QFileInfo(file).absolutePath();
     NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
     auto* image = static_cast<TKvDImageItem*>(Newest(FCalPage->Collection()));
     if (!image)

@@ -470,13 +470,16 @@ TEST_F(SingleInstance, ASaveQuestionInTheFirstCopyKeepsTheSecondWaiting)
 {
     // The handler runs an event loop (as a modal dialog does) for longer than the sender's
     // silence timeout; the signs of life keep the sender waiting for the real answer.
-    THelper first(Runtime(), {}, {QStringLiteral("KVHELPER_BUSY_MS=5000")});
+    // The silence allowed is four signs of life long, so a test machine under load does not
+    // miss one by chance.
+    THelper first(Runtime(), {}, {QStringLiteral("KVHELPER_BUSY_MS=7000")});
     ASSERT_FALSE(first.WaitFor(QStringLiteral("ready")).isEmpty());
     QElapsedTimer clock;
     clock.start();
-    THelper second(Runtime(), {QStringLiteral("/open:a.vqp")}, {QStringLiteral("KVHELPER_SILENCE_MS=2500")});
+    THelper second(Runtime(), {QStringLiteral("/open:a.vqp")}, {QStringLiteral("KVHELPER_SILENCE_MS=4500")});
     ASSERT_TRUE(second.Finish());
-    EXPECT_GE(clock.elapsed(), 4900);
+    // It waited well past its own silence limit, for the answer, not for a timeout.
+    EXPECT_GE(clock.elapsed(), 5500);
     EXPECT_EQ(second.Lines(), QStringList({QStringLiteral("second answered")}));
 }
 

@@ -5,6 +5,7 @@
 #include "shell/KvXDesignCtrl.h"
 #include "shell/KvXProject.h"
 #include "shell/PageToolP.h"
+#include "shell/ToolP.h"
 
 #include "calendar/KvXMonthItem.h"
 #include "content/KvXLang.h"
@@ -404,7 +405,9 @@ void DorrimMFTest::treeAndPageSelectionFollowEachOther()
     QTest::mouseClick(d, Qt::LeftButton, {}, Centre(rect));
     QVERIFY(rect->Selected());
     QCOMPARE(f->DesignTree()->currentItem()->text(0), QStringLiteral("Rectangle 1"));
-    QVERIFY(!f->PagePanel()->isVisible()); // an item's node hides the page panel
+    QVERIFY(!f->PagePanel()->isVisible()); // an item's node shows the object panel instead
+    QVERIFY(f->ToolPanel()->isVisible());
+    QCOMPARE(f->ToolPanel()->Item(), rect);
     // Choosing the page set-up node clears the page's selection.
     f->DesignTree()->setCurrentItem(f->DesignTree()->topLevelItem(0));
     QCOMPARE(d->Collection().Selection.Count(), 0);
@@ -413,6 +416,7 @@ void DorrimMFTest::treeAndPageSelectionFollowEachOther()
     QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(d->width() - 4, d->height() - 4));
     QCOMPARE(f->DesignTree()->currentItem(), f->DesignTree()->topLevelItem(0));
     QVERIFY(f->PagePanel()->isVisible());
+    QVERIFY(!f->ToolPanel()->isVisible());
 }
 
 void DorrimMFTest::renamingInTheTreeNamesTheItem()
