@@ -474,8 +474,7 @@ void TKvDorrimalForm::CreateDock()
     FObjectPanel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ShowPanel(FPagePanel);
     FDesignSplitter->setStretchFactor(1, 1);
-    // Room for the tree while the panel area below holds no panel yet.
-    FDesignSplitter->setSizes({220, 300});
+    FDesignSplitter->setSizes({80, 400});
     layout->addWidget(FDesignSplitter);
 
     // The dock sits between the item tool bar and the page.
