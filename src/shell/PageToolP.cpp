@@ -2,7 +2,7 @@
 
 #include "KvXDesignCtrl.h"
 #include "KvXFileDialogs.h"
-#include "PageColorButton.h"
+#include "KvColorButton.h"
 
 #include "content/KvXLang.h"
 #include "document/KvXBorderItem.h"
@@ -285,7 +285,7 @@ void TPageToolPanel::BuildGuidesPage(QWidget* page)
     grid->setColumnStretch(0, 1);
     auto* colorRow = new QHBoxLayout;
     colorRow->addWidget(Captioned(new QLabel(page), "CapColor"));
-    FGuidesColorBox = new TPageColorButton(page);
+    FGuidesColorBox = new TKvColorButton(page);
     FGuidesColorBox->setObjectName(QStringLiteral("GuidesColorBox"));
     colorRow->addWidget(FGuidesColorBox);
     colorRow->addStretch();
@@ -332,7 +332,7 @@ void TPageToolPanel::BuildGridPage(QWidget* page)
     grid->setColumnStretch(0, 1);
     auto* colorRow = new QHBoxLayout;
     colorRow->addWidget(Captioned(new QLabel(page), "CapColor"));
-    FGridColorBox = new TPageColorButton(page);
+    FGridColorBox = new TKvColorButton(page);
     FGridColorBox->setObjectName(QStringLiteral("GridColorBox"));
     colorRow->addWidget(FGridColorBox);
     colorRow->addStretch();
@@ -365,7 +365,7 @@ void TPageToolPanel::BuildBackgroundPage(QWidget* page)
     auto* colorGroup = Captioned(new QGroupBox(page), "CapBackgroundColor");
     colorGroup->setObjectName(QStringLiteral("GroupBox7"));
     auto* colorBox = new QHBoxLayout(colorGroup);
-    FBackColorBox = new TPageColorButton(colorGroup);
+    FBackColorBox = new TKvColorButton(colorGroup);
     FBackColorBox->setObjectName(QStringLiteral("FRGBPicker"));
     colorBox->addWidget(FBackColorBox);
     colorBox->addStretch();
@@ -444,9 +444,9 @@ void TPageToolPanel::BuildFramePage(QWidget* page)
     auto* colorGroup = Captioned(new QGroupBox(page), "CapFrameColors");
     colorGroup->setObjectName(QStringLiteral("GroupBox8"));
     auto* colorGrid = new QGridLayout(colorGroup);
-    FBorderColBox = new TPageColorButton(colorGroup);
+    FBorderColBox = new TKvColorButton(colorGroup);
     FBorderColBox->setObjectName(QStringLiteral("BorderColBox"));
-    FBorderShadowColBox = new TPageColorButton(colorGroup);
+    FBorderShadowColBox = new TKvColorButton(colorGroup);
     FBorderShadowColBox->setObjectName(QStringLiteral("BorderShadowColBox"));
     colorGrid->addWidget(Captioned(new QLabel(colorGroup), "CapFrame"), 0, 0);
     colorGrid->addWidget(FBorderColBox, 0, 1);
@@ -542,7 +542,7 @@ void TPageToolPanel::ApplyLanguage()
         FPaperBox->setItemText(i, name);
     }
     const QString caption = Translate(QStringLiteral("CapColor"));
-    for (TPageColorButton* b : {FGuidesColorBox, FGridColorBox, FBackColorBox, FBorderColBox, FBorderShadowColBox})
+    for (TKvColorButton* b : {FGuidesColorBox, FGridColorBox, FBackColorBox, FBorderColBox, FBorderShadowColBox})
         b->DialogCaption = caption;
     setWindowTitle(Translate(QStringLiteral("CapPageSetup")));
 }

@@ -27,7 +27,7 @@ class TDorrimDesignBase;
 class TKvDBackgroundItem;
 class TKvXPageDesigner;
 class TLanguageInitObject;
-class TPageColorButton;
+class TKvColorButton;
 
 class TPageToolPanel : public QWidget {
     Q_OBJECT
@@ -107,18 +107,18 @@ private:
     QRadioButton* FLandscapeBtn = nullptr;
     QComboBox* FColumnsBox = nullptr;
     QComboBox* FRowsBox = nullptr;
-    TPageColorButton* FGuidesColorBox = nullptr;
-    TPageColorButton* FGridColorBox = nullptr;
+    TKvColorButton* FGuidesColorBox = nullptr;
+    TKvColorButton* FGridColorBox = nullptr;
     std::vector<std::pair<QCheckBox*, bool TDorrimDesignBase::*>> FChecks;
     QRadioButton* FFullPageBtn = nullptr;
     QRadioButton* FMarginsBtn = nullptr;
-    TPageColorButton* FBackColorBox = nullptr;
+    TKvColorButton* FBackColorBox = nullptr;
     QSlider* FTransparencyTrack = nullptr;
     QLineEdit* FTransparencyEdit = nullptr;
     QLineEdit* FBorderWidthEdit = nullptr;
     QLineEdit* FBorderShadowEdit = nullptr;
-    TPageColorButton* FBorderColBox = nullptr;
-    TPageColorButton* FBorderShadowColBox = nullptr;
+    TKvColorButton* FBorderColBox = nullptr;
+    TKvColorButton* FBorderShadowColBox = nullptr;
     QPushButton* FBrowseBtn = nullptr;
     QLabel* FFileLabel = nullptr;
     QButtonGroup* FPositionGroup = nullptr;

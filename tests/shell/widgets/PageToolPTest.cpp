@@ -2,7 +2,7 @@
 // page designer in a scroll area: paper, orientation, units and lengths typed into the fields,
 // guides and grid, the background, the picture dialog, and both languages at the dock's width.
 #include "shell/KvXDesignCtrl.h"
-#include "shell/PageColorButton.h"
+#include "shell/KvColorButton.h"
 #include "shell/PageToolP.h"
 
 #include "content/KvXLang.h"
@@ -430,7 +430,7 @@ void PageToolPTest::colours()
         : button == QLatin1String("BorderColBox")                  ? bg.BorderColor()
                                                                    : bg.BorderShadowColor();
     QCOMPARE(actual, stored);
-    QCOMPARE(h.Find<TPageColorButton>(button)->Color(), stored);
+    QCOMPARE(h.Find<TKvColorButton>(button)->Color(), stored);
     if (button == QLatin1String("GuidesColorBox"))
         QCOMPARE(h.designer->GuidesColor(), stored);
     if (button == QLatin1String("GridColorBox"))
