@@ -54,8 +54,9 @@ TTemplateForm::TTemplateForm(QWidget* parent) : QDialog(parent)
     FView->setMovement(QListView::Static);
     FView->setResizeMode(QListView::Adjust);
     FView->setWrapping(true);
+    // Long names wrap onto a second line under the preview rather than being cut short.
     FView->setWordWrap(true);
-    FView->setUniformItemSizes(true);
+    FView->setTextElideMode(Qt::ElideNone);
     FView->setSelectionMode(QAbstractItemView::SingleSelection);
     FView->setIconSize(QSize(list.ThnWidth, list.ThnHeight));
     FView->setGridSize(QSize(list.PanelWidth, list.PanelHeight));
@@ -107,6 +108,7 @@ void TTemplateForm::ShowTemplates()
         const QImage& image = data->ThnBitmap().Image();
         auto* item = new QListWidgetItem(QIcon(image.isNull() ? blank : QPixmap::fromImage(image)), data->Title, FView);
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        item->setSizeHint(QSize(list.PanelWidth - 6, list.PanelHeight - 6));
         item->setToolTip(data->TemplateData);
     }
     if (FView->count() > 0)
