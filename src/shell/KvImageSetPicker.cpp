@@ -78,7 +78,7 @@ TKvImageSetPicker::TKvImageSetPicker(QWidget* parent) : QWidget(parent), FList(s
     FSetBox = new QComboBox(this);
     FSetBox->setObjectName(QStringLiteral("ResTitles"));
     FSetBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    FSetBox->setMinimumContentsLength(12);
+    FSetBox->setMinimumContentsLength(8);
     layout->addWidget(FSetBox);
     FView = new QListWidget(this);
     FView->setObjectName(QStringLiteral("ImagesScroll"));

@@ -4,6 +4,7 @@
 #include "KvXFileDialogs.h"
 #include "KvColorButton.h"
 #include "KvImageSetPicker.h"
+#include "KvWrapButton.h"
 
 #include "content/KvXLang.h"
 #include "document/KvXBorderItem.h"
@@ -494,7 +495,7 @@ void TPageToolPanel::BuildImagePage(QWidget* page)
     FSetPicker = new TKvImageSetPicker(FSetGroup);
     FSetPicker->setMinimumHeight(220);
     setBox->addWidget(FSetPicker);
-    FApplyImgBtn = Captioned(new QPushButton(FSetGroup), "CapApplySelectedImageNow");
+    FApplyImgBtn = Captioned(new TKvWrapButton(FSetGroup), "CapApplySelectedImageNow");
     FApplyImgBtn->setObjectName(QStringLiteral("ApplyImgBtn"));
     FApplyImgBtn->setEnabled(false);
     setBox->addWidget(FApplyImgBtn);
@@ -551,6 +552,8 @@ void TPageToolPanel::ApplyLanguage()
         const QString text = Translate(QLatin1String(key));
         if (auto* group = qobject_cast<QGroupBox*>(object))
             group->setTitle(text);
+        else if (auto* wrap = qobject_cast<TKvWrapButton*>(object))
+            wrap->SetCaption(text);
         else if (auto* button = qobject_cast<QAbstractButton*>(object))
             button->setText(text);
         else if (auto* label = qobject_cast<QLabel*>(object))
