@@ -52,8 +52,10 @@ struct TFillCancelled {};
 } // namespace
 
 struct TKvImageSetPicker::TJob : TKvProgress {
+    // Cancelling and posting the result take this lock, so that once a job is cancelled nothing
+    // of it reaches the picker, which may be gone by then.
+    std::mutex PostLock;
     std::atomic<bool> Cancel{false};
-    std::atomic<bool> Finished{false};
     std::atomic<int> Steps{0};
     std::atomic<int> Done{0};
 
@@ -119,9 +121,8 @@ TKvImageSetPicker::TKvImageSetPicker(QWidget* parent) : QWidget(parent), FList(s
 TKvImageSetPicker::~TKvImageSetPicker()
 {
     UnregisterLanguageCallback(FLanguageHandle);
+    // A job still running only finishes its own list: cancelled, it posts nothing to this picker.
     CancelLoading();
-    // A job of this picker may still run; it must not post its result to a half-destroyed object.
-    Workers().waitForDone();
 }
 
 void TKvImageSetPicker::ListSets()
@@ -179,8 +180,10 @@ void TKvImageSetPicker::showEvent(QShowEvent* event)
 
 void TKvImageSetPicker::CancelLoading()
 {
-    if (FJob)
+    if (FJob) {
+        const std::lock_guard<std::mutex> lock(FJob->PostLock);
         FJob->Cancel = true;
+    }
     FJob.reset();
     FLoading = false;
     FProgressTimer->stop();
@@ -217,9 +220,10 @@ void TKvImageSetPicker::StartLoading()
         } catch (...) {
             // A set that breaks the reader shows what was made before the break, or nothing.
         }
-        job->Finished = true;
+        const std::lock_guard<std::mutex> lock(job->PostLock);
         if (job->Cancel)
             return;
+        // Only posted: a picker destroyed before the event is handled drops it with its events.
         QMetaObject::invokeMethod(
             this, [this, generation, list] { Deliver(generation, list); }, Qt::QueuedConnection);
     });

@@ -133,6 +133,7 @@ private slots:
     void theCacheIsReusedAndRewrittenAtAnotherSize();
     void brokenPacksAndThumbnailsNeverStopTheBrowser();
     void choosingAnotherSetWhileLoadingShowsTheLastOne();
+    void closingTheBrowserWhileItLoadsIsSafe();
     void withoutSetsOkStaysDisabled();
     void insertImageFromImageSetPlacesThePictureWithItsSponsor();
     void withoutTheSiblingProductTheCommandSaysSo();
@@ -399,6 +400,26 @@ void PackImgFTest::choosingAnotherSetWhileLoadingShowsTheLastOne()
     QTest::qWait(300);
     QCOMPARE(picker->ThumbnailView()->count(), 3);
     QCOMPARE(picker->SetIndex(), 1);
+}
+
+void PackImgFTest::closingTheBrowserWhileItLoadsIsSafe()
+{
+    TWPackContent big;
+    big.Title = QStringLiteral("Big");
+    for (int i = 0; i < 12; ++i)
+        big.Pictures << Bmp(Solid(1600, 1200, Green));
+    QVERIFY(WriteFile(Home(QStringLiteral("big.mvp")), BuildPack(big)));
+    for (int round = 0; round < 3; ++round) {
+        auto form = std::make_unique<TPackImageForm>();
+        form->show();
+        QVERIFY(form->Picker()->Loading());
+        form.reset(); // the worker goes on with its own list and posts nothing
+        QTest::qWait(50);
+    }
+    // A browser made afterwards still gets its thumbnails.
+    TPackImageForm form;
+    form.show();
+    QTRY_COMPARE_WITH_TIMEOUT(form.Picker()->ThumbnailView()->count(), 12, 20000);
 }
 
 void PackImgFTest::withoutSetsOkStaysDisabled()
