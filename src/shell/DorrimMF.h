@@ -25,6 +25,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TKvXPageDesigner;
 class TKvXProject;
+class TPackImageForm;
+class TTemplateForm;
 class TPageToolPanel;
 class TToolPanel;
 class TLanguageInitObject;
@@ -53,6 +55,8 @@ public:
     QTreeWidget* DesignTree() const { return FDesignTree; }
     TPageToolPanel* PagePanel() const { return FPagePanel; }
     TToolPanel* ToolPanel() const { return FToolPanel; }
+    TPackImageForm* PackImageForm() const { return FPackImageForm; }
+    TTemplateForm* TemplateForm() const { return FTemplateForm; }
     TKvXLanguageListModel& Languages() { return FLanguages; }
     QAction* Action(const QString& name) const { return FActions.value(name); }
     QMenu* LanguageMenu() const { return FLanguageMenu; }
@@ -120,6 +124,14 @@ private:
     void ToggleGuides();
     void ShowHelp();
     void ShowAbout();
+    // New designs and pictures from outside the page (DorrimMFContent.cpp).
+    void CreateContentWindows();
+    void NewFromTemplate();
+    void NewFromWallpaper();
+    void NewPackImage();
+    void LaunchFetchwell();
+    bool SiblingInstalledOrSay();
+    void SetNewImagePicture(TKvDesignItem* image, const TKvPicture& picture, bool fromSet, const QString& file);
     TKvDesignItem* FirstSelectedInPaintOrder() const;
 
     TDorrimDesignBase FDocument;
@@ -135,6 +147,8 @@ private:
     QScrollArea* FObjectPanel = nullptr;
     TPageToolPanel* FPagePanel = nullptr;
     TToolPanel* FToolPanel = nullptr;
+    TPackImageForm* FPackImageForm = nullptr;
+    TTemplateForm* FTemplateForm = nullptr;
     QLabel* FStatusPaper = nullptr;
     QLabel* FStatusFile = nullptr;
     QToolBar* FToolBar1 = nullptr;
