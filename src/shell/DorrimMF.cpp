@@ -218,6 +218,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     FCalPage->Collection().SetHolidayBase(&FHolidayBase);
 
     CreateProject();
+    CreateEditCommands();
 
     FStartTimer = new QTimer(this);
     FStartTimer->setSingleShot(true);
@@ -240,6 +241,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
 TKvDorrimalForm::~TKvDorrimalForm()
 {
     FDestroying = true;
+    FCalPage->Collection().Selection.OnChange = nullptr;
     // The hidden panels have no parent while another shows.
     if (FObjectPanel->widget() != FPagePanel)
         delete FPagePanel;
@@ -318,7 +320,7 @@ void TKvDorrimalForm::CreateActions()
 
     // Commands whose windows come with later work of the program stay visible but unavailable.
     for (const char* name : {"actNewWallpaper", "actExportJPG", "actExportBMP", "actPrinterSetup", "actPrint",
-                             "actPrintProof", "actEditHolidays", "actCalendarOptions", "actCut", "actCopy",
+                             "actPrintProof",
                              "actNewPackImage", "actLaunchFetchwell"})
         Action(QString::fromLatin1(name))->setEnabled(false);
 }
