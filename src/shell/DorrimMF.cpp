@@ -241,7 +241,6 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
 TKvDorrimalForm::~TKvDorrimalForm()
 {
     FDestroying = true;
-    FCalPage->Collection().Selection.OnChange = nullptr;
     // The hidden panels have no parent while another shows.
     if (FObjectPanel->widget() != FPagePanel)
         delete FPagePanel;

@@ -48,7 +48,11 @@ void TKvDorrimalForm::CreateEditCommands()
     FClip.OnPaste = [this](TKvXDesignCollection*) { ClipCutOrPasted(); };
 
     // Cut and Copy need a selection; Paste something to paste, here or on the platform clipboard.
-    FCalPage->Collection().Selection.OnChange = [this](TKvDesignObjectList*) { UpdateEditActions(); };
+    FCalPage->OnSelectedChanged = [this, previous = FCalPage->OnSelectedChanged](TKvXPageDesigner* page) {
+        if (previous)
+            previous(page);
+        UpdateEditActions();
+    };
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, [this] { UpdateEditActions(); });
     if (QMenu* edit = FMenus.value(QStringLiteral("CapEdit")))
