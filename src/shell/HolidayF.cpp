@@ -77,9 +77,8 @@ THolidayForm::~THolidayForm()
 void THolidayForm::ApplyLanguage()
 {
     setWindowTitle(KvWord("CapHolidays", "Holidays"));
-    // A single ampersand in the group's caption: the word list doubles it for menus.
-    FGroup->setTitle(KvWord("CapImportantDatesandHolidays", "Important Dates && Holidays")
-                         .replace(QLatin1String("&&"), QLatin1String("&")));
+    // The word list's "&&" is how Qt, too, shows a single ampersand in a caption.
+    FGroup->setTitle(KvWord("CapImportantDatesandHolidays", "Important Dates && Holidays"));
     FAdd->setText(KvWord("CapAdd", "Add"));
     FDelete->setText(KvWord("CapDelete", "Delete"));
     FDeleteAll->setText(KvWord("CapDeleteAll", "Delete All"));

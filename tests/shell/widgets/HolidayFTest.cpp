@@ -404,7 +404,8 @@ void HolidayFTest::captionsFollowTheLanguage()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("Holidays"));
-    QCOMPARE(form.findChild<QGroupBox*>()->title(), QStringLiteral("Important Dates & Holidays"));
+    // Shown with a single ampersand, not as a mnemonic.
+    QCOMPARE(form.findChild<QGroupBox*>()->title(), QStringLiteral("Important Dates && Holidays"));
     QCOMPARE(form.HolidayList()->Row(0)->RecurrenceBox()->itemText(1), QStringLiteral("Every year"));
     // The rows keep the size they have at 96 pixels per inch, scaled for the screen.
     const int dpi = form.logicalDpiX();
