@@ -220,6 +220,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
 
     CreateProject();
     CreateContentWindows();
+    CreateEditCommands();
 
     FStartTimer = new QTimer(this);
     FStartTimer->setSingleShot(true);
@@ -322,8 +323,7 @@ void TKvDorrimalForm::CreateActions()
         connect(a, &QAction::triggered, this, [this, a] { ZoomCommand(a); });
 
     // Commands whose windows come with later work of the program stay visible but unavailable.
-    for (const char* name : {"actExportJPG", "actExportBMP", "actPrinterSetup", "actPrint",
-                             "actPrintProof", "actEditHolidays", "actCalendarOptions", "actCut", "actCopy"})
+    for (const char* name : {"actExportJPG", "actExportBMP", "actPrinterSetup", "actPrint", "actPrintProof"})
         Action(QString::fromLatin1(name))->setEnabled(false);
 }
 

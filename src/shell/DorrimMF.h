@@ -9,6 +9,7 @@
 #include "content/KvXLangList.h"
 #include "document/KvMeasures.h"
 #include "page/KvXDesignBase.h"
+#include "page/KvXDesignClipboard.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -24,6 +25,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TKvXPageDesigner;
+class THolidayForm;
 class TKvXProject;
 class TPackImageForm;
 class TTemplateForm;
@@ -60,6 +62,8 @@ public:
     TKvXLanguageListModel& Languages() { return FLanguages; }
     QAction* Action(const QString& name) const { return FActions.value(name); }
     QMenu* LanguageMenu() const { return FLanguageMenu; }
+    TKvXDesignClipboard& Clip() { return FClip; }
+    THolidayForm* HolidayForm() const { return FHolidayForm; }
     QString StatusText(int panel) const;
     int Counter(int kind) const { return FCounters[kind]; }
     TKvUnits Units() const { return FUnits; }
@@ -134,6 +138,18 @@ private:
     void SetNewImagePicture(TKvDesignItem* image, const TKvPicture& picture, bool fromSet, const QString& file);
     TKvDesignItem* FirstSelectedInPaintOrder() const;
 
+    // Clipboard, holidays and calendar options (DorrimMFEdit.cpp).
+    void CreateEditCommands();
+    void UpdateEditActions();
+    void ClipCopy();
+    void ClipCut();
+    void ClipPaste();
+    void ClipMultiplePaste();
+    void ClipCutOrPasted();
+    void PastePicture();
+    void EditHolidays();
+    void CalendarOptions();
+
     TDorrimDesignBase FDocument;
     TWHolidayBase FHolidayBase;
     TDorrimIni FIni;
@@ -169,4 +185,6 @@ private:
     TKvUnits FUnits = muMilimeters;
     TLanguageInitObject* FLanguageCallback = nullptr;
     TKvPicture FPlaceholder;
+    TKvXDesignClipboard FClip;
+    THolidayForm* FHolidayForm = nullptr;
 };
