@@ -94,6 +94,8 @@ int DorrimalMain(int argc, char** argv)
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
             qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
         QGuiApplication app(argc, argv);
+        if (command.Command == cmdThumbnail)
+            return RunThumbnail(command);
         return command.Command == cmdExport ? RunExport(command) : RunDump(command);
     }
     return RunWindow(argc, argv, command);
