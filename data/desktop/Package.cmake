@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_NAME dorrimal)
 set(CPACK_PACKAGE_VENDOR "Velmora")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "designer of printable calendar pages")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Velmora Dorrimal lays out calendar pages: month grids in three layouts with weekend, holiday\n"
   "and today colours, texts, pictures, shapes and a page background. Projects and templates,\n"
   "a holiday list, printing at true size and BMP or JPEG export. English and German.")
