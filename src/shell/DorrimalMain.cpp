@@ -3,6 +3,7 @@
 #include "DorrimMF.h"
 #include "KvCommandLine.h"
 #include "KvHeadless.h"
+#include "KvHeadlessPrint.h"
 #include "KvString.h"
 #include "KvSysUtils.h"
 #include "calendar/KvXCalendar.h"
@@ -94,6 +95,10 @@ int DorrimalMain(int argc, char** argv)
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
             qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
         QGuiApplication app(argc, argv);
+        if (command.Command == cmdPrintPdf)
+            return RunPrintPdf(command);
+        if (command.Command == cmdExport && command.Months > 0)
+            return RunExportSeries(command);
         return command.Command == cmdExport ? RunExport(command) : RunDump(command);
     }
     return RunWindow(argc, argv, command);
