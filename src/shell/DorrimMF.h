@@ -25,6 +25,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TKvXPageDesigner;
 class TKvXProject;
+class TKvOutputCommands;
 class TPageToolPanel;
 class TToolPanel;
 class TLanguageInitObject;
@@ -50,6 +51,7 @@ public:
     TDorrimIni& Ini() { return FIni; }
     TWHolidayBase& HolidayBase() { return FHolidayBase; }
     TKvXProject* Prj() const { return FPrj; }
+    TKvOutputCommands* Output() const { return FOutput; }
     QTreeWidget* DesignTree() const { return FDesignTree; }
     TPageToolPanel* PagePanel() const { return FPagePanel; }
     TToolPanel* ToolPanel() const { return FToolPanel; }
@@ -127,6 +129,7 @@ private:
     TDorrimIni FIni;
     TKvXLanguageListModel FLanguages;
     TKvXProject* FPrj = nullptr;
+    TKvOutputCommands* FOutput = nullptr;
     TKvXPageDesigner* FCalPage = nullptr;
     QScrollArea* FScroll = nullptr;
     QTreeWidget* FDesignTree = nullptr;
