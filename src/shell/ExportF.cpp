@@ -46,6 +46,7 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    setMinimumWidth(260);
     GroupBox2 = new QGroupBox;
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto* resolution = new QVBoxLayout(GroupBox2);
