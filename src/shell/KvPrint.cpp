@@ -2,8 +2,9 @@
 
 #include "calendar/KvXCalendar.h"
 #include "document/KvMeasures.h"
+#include "document/KvXBorderItem.h"
 #include "page/KvXPageExport.h"
-#include "render/KvParallel.h"
+#include "render/KvColors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 TKvPrinterMetrics ReadPrinterMetrics(const QPrinter& printer)
 {
@@ -74,33 +76,83 @@ void SetPrinterPaper(QPrinter& printer, int pageWidth, int pageHeight, bool port
 
 namespace {
 
-// The part of the print picture that reaches paper, as the 32-bit picture the printer's engine
-// takes without converting it again (it would otherwise make a copy of its own, and scan it for
-// transparency, on every page). A TKvBitmap, so that its memory comes populated and is reused
-// from page to page.
-bool MakePaperPicture(const TKvBitmap& picture, const TRect& source, TKvBitmap& paper)
+// The print picture, rendered as a 24-bit picture laid into the memory of a 32-bit one of the same
+// size and then widened to 32 bits where it lies. Qt's PDF engine takes a 32-bit picture as it is
+// (any other it copies, and scans for transparency, on every page), and the page never needs the
+// memory of two pictures. The steps are those of a render: layout, sizing, background, each item,
+// and a last one.
+bool RenderPaperPicture(TKvXPageComposer& composer, int resolution, TKvDesignPaintOptions options,
+                        TKvProgress* progress, TKvBitmap& paper)
 {
+    TKvXDesignCollection& coll = composer.Collection();
+    // The screen's picture caching and layout come back whatever way the render ends.
+    struct TRestore {
+        TKvXDesignCollection& Coll;
+        ~TRestore()
+        {
+            Coll.SetCachePictures(true);
+            Coll.LayoutDirty = true;
+        }
+    } restore{coll};
+    auto step = [progress] {
+        if (progress)
+            progress->Step();
+    };
+    const int w = DevicePixels(resolution, coll.PageWidth());
+    const int h = DevicePixels(resolution, coll.PageHeight());
     paper.SetSize(0, 0);
-    paper.SetPixelFormat(pf32bit);
-    paper.ResetForOverwrite(source.Width(), source.Height());
-    if (paper.Empty())
+    if (w < 3 || h < 1)
         return false;
-    const int width = source.Width();
-    ParallelBands(source.Height(), std::max(1, kParallelPixels / std::max(1, width)), [&](int from, int to) {
-        for (int y = from; y < to; ++y) {
-            const std::uint8_t* s = picture.ScanLine(source.Top + y) + 3 * source.Left;
-            auto* d = reinterpret_cast<std::uint32_t*>(paper.ScanLine(y));
-            // Four bytes read for every pixel but the last, whose fourth byte may lie past the row.
-            int x = 0;
-            for (; x + 1 < width; ++x) {
-                std::uint32_t v;
-                std::memcpy(&v, s + 3 * x, 4);
-                d[x] = v | 0xFF000000u;
-            }
-            if (x < width)
+    try {
+        coll.SetCachePictures(false);
+        coll.LayoutDirty = true;
+        coll.Layout(resolution, resolution);
+        coll.InvalidateAll();
+        step();
+
+        paper.SetPixelFormat(pf32bit);
+        paper.ResetForOverwrite(w, h);
+        if (paper.Empty())
+            return false;
+        std::uint8_t* memory = paper.ScanLine(0);
+        const qsizetype line24 = (qsizetype(w) * 3 + 3) & ~qsizetype(3);
+        TKvBitmap picture;
+        picture.SetPixelFormat(pf24bit);
+        picture.SetUse32Bit(false);
+        picture.Image() = QImage(memory, w, h, line24, QImage::Format_BGR888);
+        const TRect rect(0, 0, w, h);
+        if (!coll.Background()->CoversPage(rect, options))
+            picture.FillSolid(rect, clWhite);
+        step();
+        coll.Background()->Paint(picture, rect, options);
+        step();
+        const QList<TKvDesignItem*> items = coll.ZOrder.Items();
+        for (TKvDesignItem* item : items) {
+            item->Paint(picture, rect, options);
+            step();
+        }
+        // Painting works on the picture in place; should anything have given it memory of its
+        // own, its rows are copied back first.
+        QImage painted = picture.Image();
+        picture.Image() = QImage();
+        if (painted.constBits() != memory)
+            for (int y = 0; y < h; ++y)
+                std::memcpy(memory + y * line24, painted.constScanLine(y), size_t(w) * 3);
+        painted = QImage();
+
+        // Widened from the last pixel back to the first: a pixel's 32-bit place never lies before
+        // its 24-bit one, so no pixel is overwritten before it is read.
+        for (int y = h - 1; y >= 0; --y) {
+            const std::uint8_t* s = memory + y * line24;
+            auto* d = reinterpret_cast<std::uint32_t*>(memory + qsizetype(y) * w * 4);
+            for (int x = w - 1; x >= 0; --x)
                 d[x] = 0xFF000000u | (std::uint32_t(s[3 * x + 2]) << 16) | (std::uint32_t(s[3 * x + 1]) << 8) | s[3 * x];
         }
-    });
+        step();
+    } catch (const std::bad_alloc&) {
+        paper.SetSize(0, 0);
+        return false;
+    }
     return true;
 }
 
@@ -176,7 +228,7 @@ TKvPrintResult PrintPages(QPrinter& printer, TKvXPageComposer& composer, const T
 
     TKvPrintResult result = prDone;
     const TKvXDesignCollection& page = composer.Collection();
-    TKvBitmap picture, paper;
+    TKvBitmap paper;
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && steps.Cancelled()) {
             result = prCancelled;
@@ -190,32 +242,26 @@ TKvPrintResult PrintPages(QPrinter& printer, TKvXPageComposer& composer, const T
             break;
         }
         const TKvPrinterMetrics metrics = ReadPrinterMetrics(printer);
-        if (!composer.RenderToPicture(picture, job.Resolution, progress ? &steps : nullptr, job.Resolution, options) ||
-            picture.Empty()) {
+        if (!RenderPaperPicture(composer, job.Resolution, options, progress ? &steps : nullptr, paper)) {
             result = prFailed;
             break;
         }
         const TKvPrintPlacement place =
-            PrintPlacement(page.PageWidth(), page.PageHeight(), picture.Width(), picture.Height(), metrics);
+            PrintPlacement(page.PageWidth(), page.PageHeight(), paper.Width(), paper.Height(), metrics);
         // Device pixels: the printer's own coordinates, without any scaling of the painter.
         painter.resetTransform();
         if (!IsRectEmpty(place.Dest) && !IsRectEmpty(place.Source)) {
-            // The rendered picture goes before the engine compresses the copy: at most two page
-            // pictures are ever alive.
-            const bool made = MakePaperPicture(picture, place.Source, paper);
-            picture.SetSize(0, 0);
-            if (!made) {
-                result = prFailed;
-                break;
-            }
-            painter.drawImage(QRect(place.Dest.Left, place.Dest.Top, place.Dest.Width(), place.Dest.Height()),
-                              paper.Image());
-            paper.SetSize(0, 0);
+            // The part that reaches paper, as a view on the picture: cutting it with a source
+            // rectangle would make the engine copy it.
+            const QImage part(paper.ScanLine(place.Source.Top) + 4 * place.Source.Left, place.Source.Width(),
+                              place.Source.Height(), paper.BytesPerLine(), QImage::Format_RGB32);
+            painter.drawImage(QRect(place.Dest.Left, place.Dest.Top, place.Dest.Width(), place.Dest.Height()), part);
         }
+        paper.SetSize(0, 0);
         if (progress)
             steps.Step();
     }
-    picture.SetSize(0, 0);
+    paper.SetSize(0, 0);
     if (result == prCancelled && printer.outputFormat() != QPrinter::PdfFormat)
         printer.abort();
     const bool ended = painter.end();
