@@ -7,6 +7,7 @@ namespace {
 struct StartDate {
     QDate date = QDate::currentDate();
     bool fixed = false;
+    bool noToday = false;
 };
 
 StartDate& State()
@@ -42,7 +43,27 @@ void SetThisDate(const QDate& date)
 
 QDate Today()
 {
+    if (State().noToday)
+        return QDate();
     return State().fixed ? State().date : QDate::currentDate();
+}
+
+TKvStartDateScope::TKvStartDateScope(const QDate& date, bool todayMarks)
+    : FDate(State().date), FFixed(State().fixed), FNoToday(State().noToday)
+{
+    if (date.isValid()) {
+        State().date = date;
+        State().fixed = true;
+    }
+    if (!todayMarks)
+        State().noToday = true;
+}
+
+TKvStartDateScope::~TKvStartDateScope()
+{
+    State().date = FDate;
+    State().fixed = FFixed;
+    State().noToday = FNoToday;
 }
 
 int DecodeYear(int year)

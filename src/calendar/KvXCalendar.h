@@ -27,8 +27,26 @@ QDate ThisDate();
 int ThisYear();
 int ThisMonth();
 void SetThisDate(const QDate& date);
-// Today: the live date, or the date given by SetThisDate.
+// Today: the live date, or the date given by SetThisDate; invalid while a TKvStartDateScope
+// has today's marks off.
 QDate Today();
+
+// Moves the start-up date for as long as it lives and puts the previous one back afterwards: a
+// page rendered once per month of a series resolves its relative months against each month in
+// turn. With TodayMarks off no day counts as today meanwhile, since a page made for a later month
+// must not mark the day it happened to be printed on.
+class TKvStartDateScope {
+public:
+    TKvStartDateScope(const QDate& date, bool todayMarks);
+    ~TKvStartDateScope();
+    TKvStartDateScope(const TKvStartDateScope&) = delete;
+    TKvStartDateScope& operator=(const TKvStartDateScope&) = delete;
+
+private:
+    QDate FDate;
+    bool FFixed;
+    bool FNoToday;
+};
 
 // A stored year: > 200 absolute; 0 this year; 1..200 relative to this year (100 = this year);
 // negative relative with -101 the previous year.

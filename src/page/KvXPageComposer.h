@@ -22,6 +22,8 @@ public:
     virtual ~TKvProgress() = default;
     virtual void SetSteps(int count) = 0;
     virtual void Step() = 0;
+    // Whether the user asked to stop; long work made of several pages looks between pages.
+    virtual bool Cancelled() const { return false; }
 };
 
 class TKvXPageComposer {

@@ -5,6 +5,7 @@
 #include "KvAboutDlg.h"
 #include "KvIcons.h"
 #include "KvMessageDlg.h"
+#include "KvOutputCommands.h"
 #include "KvPlaceholder.h"
 #include "PageToolP.h"
 #include "ToolP.h"
@@ -81,10 +82,12 @@ std::vector<TActionDef> ActionDefs()
         {"actSaveAs", "CapSaveAs", nullptr, kiSaveAs, QKeySequence(QStringLiteral("Ctrl+Shift+S")), false},
         {"actExportJPG", "CapSaveAsJPG", nullptr, kiExportPicture, QKeySequence(), false},
         {"actExportBMP", "CapSaveAsBMP", nullptr, kiExportPicture, QKeySequence(), false},
+        {"actExportYear", "CapExportYear", nullptr, kiIconCount, QKeySequence(), false},
         {"actPageSetup", "CapPageSetup", nullptr, kiIconCount, QKeySequence(), false},
         {"actPrinterSetup", "CapPrinterSetup", nullptr, kiIconCount, QKeySequence(), false},
         {"actPrint", "CapPrint", Same, kiPrint, QKeySequence::Print, false},
         {"actPrintProof", "CapPrintProof", nullptr, kiPrintPreview, QKeySequence(), false},
+        {"actPrintYear", "CapPrintYear", nullptr, kiIconCount, QKeySequence(), false},
         {"actExit", "CapExit", nullptr, kiExit, QKeySequence(QStringLiteral("Ctrl+Q")), false},
         {"actEditHolidays", "CapHolidays", nullptr, kiHolidays, QKeySequence(), false},
         {"actCalendarOptions", "CapCalendarOptions", nullptr, kiCalendarOptions, QKeySequence(), false},
@@ -200,6 +203,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     scroll->Designer = FCalPage;
     setCentralWidget(scroll);
 
+    FOutput = new TKvOutputCommands(this, FCalPage, &FDocument, [this] { return FPrj ? FPrj->FileName() : QString(); });
     CreateActions();
     CreateMenus();
     CreateToolBars();
@@ -290,6 +294,13 @@ void TKvDorrimalForm::CreateActions()
     on("actSaveAs", [this] { FPrj->SaveAs(); });
     on("actExit", [this] { close(); });
     on("actPageSetup", [this] { FDesignTree->setCurrentItem(GroupNode(tgPageSetup)); });
+    on("actExportJPG", [this] { FOutput->ExportPicture(true); });
+    on("actExportBMP", [this] { FOutput->ExportPicture(false); });
+    on("actExportYear", [this] { FOutput->ExportYear(); });
+    on("actPrinterSetup", [this] { FOutput->PrinterSetup(); });
+    on("actPrint", [this] { FOutput->Print(false); });
+    on("actPrintProof", [this] { FOutput->Print(true); });
+    on("actPrintYear", [this] { FOutput->PrintYear(); });
     on("actLock", [this] { LockCommand(true); });
     on("actUnLock", [this] { LockCommand(false); });
     on("actBringToFront", [this] { ZOrderCommand(2); });
@@ -321,10 +332,6 @@ void TKvDorrimalForm::CreateActions()
     });
     for (QAction* a : FZoomGroup->actions())
         connect(a, &QAction::triggered, this, [this, a] { ZoomCommand(a); });
-
-    // Commands whose windows come with later work of the program stay visible but unavailable.
-    for (const char* name : {"actExportJPG", "actExportBMP", "actPrinterSetup", "actPrint", "actPrintProof"})
-        Action(QString::fromLatin1(name))->setEnabled(false);
 }
 
 void TKvDorrimalForm::CreateMenus()
@@ -351,8 +358,8 @@ void TKvDorrimalForm::CreateMenus()
     FRecentMenu->setEnabled(false);
     add(file, {"actRevert", "-", "actSave", "actSaveAs"});
     QMenu* exportMenu = menu(file, "CapExport");
-    add(exportMenu, {"actExportJPG", "actExportBMP"});
-    add(file, {"-", "actPageSetup", "actPrinterSetup", "-", "actPrint", "actPrintProof", "-", "actExit"});
+    add(exportMenu, {"actExportJPG", "actExportBMP", "-", "actExportYear"});
+    add(file, {"-", "actPageSetup", "actPrinterSetup", "-", "actPrint", "actPrintProof", "actPrintYear", "-", "actExit"});
 
     QMenu* edit = menu(nullptr, "CapEdit");
     add(edit, {"actEditHolidays", "actCalendarOptions", "-", "actLock", "actUnLock", "-", "actBringToFront", "actZUp",
@@ -736,6 +743,7 @@ void TKvDorrimalForm::LoadSettings()
     RebuildLanguageMenu();
     FPrj->LoadRecent(FIni.RecentFiles);
     FCalPage->Collection().SetFormatSettings(FIni.CalendarFormat.FormatSettings);
+    FOutput->ApplyState(FIni.ExportFormState);
     // The window keeps its size, never its place: it opens centred on the screen.
     auto stored = [this](const char* name) {
         const TKvStoredProperty* p = FIni.MainFormState.FindProperty(QString::fromLatin1(name));
@@ -770,6 +778,7 @@ void TKvDorrimalForm::SaveSettings()
     }
     define("WindowState", 3, maximized ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
     define("ListPanel:Height", 10, FDesignSplitter->sizes().value(0));
+    FOutput->SaveState(FIni.ExportFormState);
     FIni.RecentFiles = FPrj->RecentFiles();
     bool ok = false;
     const QString langID = Translate(QStringLiteral("LangID"));

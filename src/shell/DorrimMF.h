@@ -29,6 +29,7 @@ class THolidayForm;
 class TKvXProject;
 class TPackImageForm;
 class TTemplateForm;
+class TKvOutputCommands;
 class TPageToolPanel;
 class TToolPanel;
 class TLanguageInitObject;
@@ -54,6 +55,7 @@ public:
     TDorrimIni& Ini() { return FIni; }
     TWHolidayBase& HolidayBase() { return FHolidayBase; }
     TKvXProject* Prj() const { return FPrj; }
+    TKvOutputCommands* Output() const { return FOutput; }
     QTreeWidget* DesignTree() const { return FDesignTree; }
     TPageToolPanel* PagePanel() const { return FPagePanel; }
     TToolPanel* ToolPanel() const { return FToolPanel; }
@@ -155,6 +157,7 @@ private:
     TDorrimIni FIni;
     TKvXLanguageListModel FLanguages;
     TKvXProject* FPrj = nullptr;
+    TKvOutputCommands* FOutput = nullptr;
     TKvXPageDesigner* FCalPage = nullptr;
     QScrollArea* FScroll = nullptr;
     QTreeWidget* FDesignTree = nullptr;

@@ -3,6 +3,7 @@
 #include "DorrimMF.h"
 #include "KvCommandLine.h"
 #include "KvHeadless.h"
+#include "KvHeadlessPrint.h"
 #include "KvString.h"
 #include "KvSysUtils.h"
 #include "calendar/KvXCalendar.h"
@@ -98,6 +99,10 @@ int DorrimalMain(int argc, char** argv)
         QGuiApplication app(argc, argv);
         if (command.Command == cmdThumbnail)
             return RunThumbnail(command);
+        if (command.Command == cmdPrintPdf)
+            return RunPrintPdf(command);
+        if (command.Command == cmdExport && command.Months > 0)
+            return RunExportSeries(command);
         return command.Command == cmdExport ? RunExport(command) : RunDump(command);
     }
     return RunWindow(argc, argv, command);

@@ -30,6 +30,11 @@ QString UsageText()
         "  dorrimal --export OUT.bmp|OUT.jpg|OUT.png [--dpi N] [--quality 10..100]\n"
         "           [--proof] [--date YYYY-MM-DD] FILE\n"
         "                                      render a project or template without a window\n"
+        "  dorrimal --print-pdf OUT.pdf [--proof] [--date YYYY-MM-DD] FILE\n"
+        "                                      print it at true size into a PDF\n"
+        "  --months N [--from YYYY-MM]         with --export or --print-pdf: one page per month,\n"
+        "                                      N (1..24) months from next January or YYYY-MM;\n"
+        "                                      pictures are numbered OUT-YYYY-MM.ext\n"
         "  dorrimal --dump [--date YYYY-MM-DD] FILE\n"
         "                                      write a project, template, settings or holiday\n"
         "                                      file back as plain text on standard output\n"
@@ -50,6 +55,7 @@ TKvCommandLine ParseCommandLine(const QStringList& args)
     TKvCommandLine c;
     QStringList files;
     bool exportGiven = false, dumpGiven = false, dpiGiven = false, qualityGiven = false;
+    bool printPdfGiven = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString& into) {
@@ -83,6 +89,24 @@ TKvCommandLine ParseCommandLine(const QStringList& args)
             if (!IsPictureName(c.Output))
                 return Refuse(QStringLiteral("the output picture must end in .bmp, .jpg or .png: %1").arg(c.Output));
             exportGiven = true;
+        } else if (a == QLatin1String("--print-pdf")) {
+            if (printPdfGiven || !value(c.Output))
+                return Refuse(QStringLiteral("--print-pdf needs one output PDF"));
+            if (!c.Output.toLower().endsWith(QLatin1String(".pdf")))
+                return Refuse(QStringLiteral("the output of --print-pdf must end in .pdf: %1").arg(c.Output));
+            printPdfGiven = true;
+        } else if (a == QLatin1String("--months")) {
+            QString v;
+            bool ok = false;
+            if (!value(v) || (c.Months = v.toInt(&ok), !ok) || c.Months < 1 || c.Months > 24)
+                return Refuse(QStringLiteral("--months needs a number of pages from 1 to 24"));
+        } else if (a == QLatin1String("--from")) {
+            QString v;
+            if (!value(v))
+                return Refuse(QStringLiteral("--from needs a month YYYY-MM"));
+            c.From = QDate::fromString(v + QStringLiteral("-01"), Qt::ISODate);
+            if (!c.From.isValid() || v.size() != 7)
+                return Refuse(QStringLiteral("--from needs a month YYYY-MM: %1").arg(v));
         } else if (a == QLatin1String("--dump")) {
             dumpGiven = true;
         } else if (a == QLatin1String("--dpi")) {
@@ -124,6 +148,21 @@ TKvCommandLine ParseCommandLine(const QStringList& args)
     }
     if (exportGiven && dumpGiven)
         return Refuse(QStringLiteral("--export and --dump cannot be combined"));
+    if (printPdfGiven && (exportGiven || dumpGiven))
+        return Refuse(QStringLiteral("--print-pdf cannot be combined with --export or --dump"));
+    if (c.From.isValid() && c.Months == 0)
+        return Refuse(QStringLiteral("--from goes with --months"));
+    if (c.Months > 0 && !exportGiven && !printPdfGiven)
+        return Refuse(QStringLiteral("--months goes with --export or --print-pdf"));
+    if (printPdfGiven) {
+        if (files.size() != 1)
+            return Refuse(QStringLiteral("one file to print is needed"));
+        if (dpiGiven || qualityGiven)
+            return Refuse(QStringLiteral("--dpi and --quality go with --export; a print is always 360 DPI"));
+        c.Command = cmdPrintPdf;
+        c.Input = files.first();
+        return c;
+    }
     if (exportGiven || dumpGiven) {
         if (files.size() != 1)
             return Refuse(QStringLiteral("one file to %1 is needed").arg(exportGiven ? QStringLiteral("export")

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-enum TKvCommand { cmdWindow, cmdExport, cmdDump, cmdVersion, cmdHelp, cmdUsageError, cmdThumbnail };
+enum TKvCommand { cmdWindow, cmdExport, cmdDump, cmdVersion, cmdHelp, cmdUsageError, cmdThumbnail, cmdPrintPdf };
 
 struct TKvCommandLine {
     TKvCommand Command = cmdWindow;
@@ -16,6 +16,8 @@ struct TKvCommandLine {
     int Quality = 100;
     bool Proof = false;
     QDate Date;         // --date, invalid when not given
+    int Months = 0;     // --months: pages of a series, one per month (0: the page once)
+    QDate From;         // --from: the series' first month (first day), invalid for next January
     QString Error;      // why the arguments were refused (cmdUsageError)
     int ThumbnailSize = 0; // --thumbnail: the square the page is fitted into, in pixels
 };

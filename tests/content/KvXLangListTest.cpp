@@ -82,7 +82,11 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
     // The list's own 290 words and the ones the program added for windows of its own (About,
     // holiday file messages, week numbers, ...); the additions are named so each is checked.
     const QStringList added = {QStringLiteral("CapVersion"), QStringLiteral("TxtLibrariesUsed"),
-                               QStringLiteral("MsgHolidayFileKept")};
+                               QStringLiteral("MsgHolidayFileKept"), QStringLiteral("CapExportYear"),
+                               QStringLiteral("CapPrintYear"), QStringLiteral("MsgImageTooLarge"),
+                               QStringLiteral("MsgLowResolutionPictures"), QStringLiteral("MsgNotEnoughMemory"),
+                               QStringLiteral("MsgReplaceSeries"), QStringLiteral("TxtFirstMonth"),
+                               QStringLiteral("TxtNumberOfPages")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();

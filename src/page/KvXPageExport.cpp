@@ -1,0 +1,125 @@
+#include "KvXPageExport.h"
+
+#include "KvXPageSeries.h"
+#include "calendar/KvXCalendar.h"
+#include "render/KvBmpCodec.h"
+#include "render/KvJpegCodec.h"
+
+#include <QImageWriter>
+#include <QSaveFile>
+#include <memory>
+#include <new>
+
+namespace {
+
+bool SaveBytes(const QByteArray& bytes, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool SavePng(const TKvBitmap& picture, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "png");
+    if (!writer.write(picture.Image())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// One page: render, then write. The JPEG is compressed in memory and the rendered picture
+// released before the file is written, so a page never needs both at full size for long.
+TKvExportResult ExportOne(TKvXPageComposer& composer, const TKvExportJob& job, const QString& path,
+                          TKvProgress* progress)
+{
+    TKvBitmap picture;
+    if (!composer.RenderToPicture(picture, job.Resolution, progress, 360, job.Options) || picture.Empty())
+        return erNoMemory;
+    switch (job.Format) {
+    case pfmBmp:
+        if (progress)
+            progress->Step();
+        return BmpSaveToFile(picture, path, job.Resolution) ? erDone : erUnableSave;
+    case pfmPng:
+        if (progress)
+            progress->Step();
+        return SavePng(picture, path) ? erDone : erUnableSave;
+    case pfmJpeg: {
+        QByteArray bytes;
+        try {
+            if (!JpegEncode(picture, job.Quality, bytes, job.Resolution))
+                return erNoMemory;
+        } catch (const std::bad_alloc&) {
+            return erNoMemory;
+        }
+        picture.SetSize(0, 0);
+        if (progress)
+            progress->Step();
+        return SaveBytes(bytes, path) ? erDone : erUnableSave;
+    }
+    }
+    return erUnableSave;
+}
+
+} // namespace
+
+TKvPictureFormat PictureFormatOf(const QString& fileName)
+{
+    const QString lower = fileName.toLower();
+    if (lower.endsWith(QLatin1String(".bmp")))
+        return pfmBmp;
+    if (lower.endsWith(QLatin1String(".png")))
+        return pfmPng;
+    return pfmJpeg;
+}
+
+QStringList ExportFileNames(const TKvExportJob& job)
+{
+    if (job.Months.isEmpty())
+        return {job.FileName};
+    QStringList names;
+    for (const QDate& month : job.Months)
+        names.append(SeriesFileName(job.FileName, month));
+    return names;
+}
+
+int ExportPageSteps(const TKvXPageComposer& composer)
+{
+    return composer.Collection().Count() + 4 + 1;
+}
+
+TKvExportOutcome ExportPages(TKvXPageComposer& composer, const TKvExportJob& job, TKvProgress* progress)
+{
+    TKvExportOutcome outcome;
+    const QStringList names = ExportFileNames(job);
+    if (progress)
+        progress->SetSteps(int(names.size()) * ExportPageSteps(composer));
+    TKvSeriesProgress steps(progress);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0 && steps.Cancelled()) {
+            outcome.Result = erCancelled;
+            break;
+        }
+        std::unique_ptr<TKvStartDateScope> date;
+        if (!job.Months.isEmpty())
+            date = std::make_unique<TKvStartDateScope>(job.Months[i], false);
+        const TKvExportResult result = ExportOne(composer, job, names[i], progress ? &steps : nullptr);
+        if (result != erDone) {
+            outcome.Result = result;
+            outcome.FailedFile = names[i];
+            break;
+        }
+        outcome.Written.append(names[i]);
+    }
+    return outcome;
+}
