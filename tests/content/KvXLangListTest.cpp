@@ -79,16 +79,16 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
     EXPECT_EQ(h.Company(), QStringLiteral("Velmora"));
     EXPECT_EQ(english.LangIDWord(), 9);
 
-    ASSERT_EQ(english.Words().Count(), 290);
+    ASSERT_EQ(english.Words().Count(), 294);
     std::map<QString, int> prefixes;
     for (const QString& key : english.Words().Keys()) {
         for (const char* p : {"Cap", "Fmt", "Lang", "Msg", "nt", "Txt", "Wrd"})
             if (key.startsWith(QLatin1String(p), Qt::CaseInsensitive))
                 ++prefixes[QLatin1String(p)];
     }
-    const std::map<QString, int> expected = {{QStringLiteral("Cap"), 227}, {QStringLiteral("Fmt"), 2},
+    const std::map<QString, int> expected = {{QStringLiteral("Cap"), 228}, {QStringLiteral("Fmt"), 2},
                                              {QStringLiteral("Lang"), 2},  {QStringLiteral("Msg"), 21},
-                                             {QStringLiteral("nt"), 2},    {QStringLiteral("Txt"), 35},
+                                             {QStringLiteral("nt"), 2},    {QStringLiteral("Txt"), 38},
                                              {QStringLiteral("Wrd"), 1}};
     EXPECT_EQ(prefixes, expected);
 
@@ -126,7 +126,7 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
     QByteArray words;
     ASSERT_TRUE(container.ReadEntry(1, words));
     const QList<QByteArray> lines = words.split('\n');
-    EXPECT_EQ(lines.size(), 290);
+    EXPECT_EQ(lines.size(), 294);
     const int day = int(lines.indexOf("CapLongDayNames=Long Day Names\r"));
     ASSERT_GE(day, 0);
     EXPECT_EQ(lines[day + 1], QByteArray("capLongMonthNames=Long Month Names\r"));
