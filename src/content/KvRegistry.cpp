@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -147,4 +148,20 @@ QString SiblingProductFolder()
 QString SiblingOtherEditionFolder(const TKvRegistry& registry)
 {
     return WithSlash(registry.Value(kvregistry::InstallKey, kvregistry::SiblingOtherEditionValue));
+}
+
+QString DownloadProgram(const TKvRegistry& registry)
+{
+    const QString named = registry.Value(kvregistry::InstallKey, kvregistry::DownloadProgramValue);
+    if (named.isEmpty())
+        return QString();
+    QFileInfo info(named);
+    if (info.isDir())
+        info.setFile(QDir(named).filePath(kvregistry::DownloadProgramFile));
+    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+QString DownloadProgram()
+{
+    return DownloadProgram(TKvRegistry());
 }

@@ -52,6 +52,11 @@ QString SiblingProductFolder();
 // '/', or empty.
 QString SiblingOtherEditionFolder(const TKvRegistry& registry);
 
+// The maker's separate download program: the install value "Velmora Fetchwell" names the program
+// file, or the folder holding the program "fetchwell". Empty unless that names an executable file.
+QString DownloadProgram(const TKvRegistry& registry);
+QString DownloadProgram();
+
 // Registry names the sibling product lookup reads.
 namespace kvregistry {
 inline const QString InstallKey = QStringLiteral("Software\\Velmora\\Install\\");
@@ -61,4 +66,6 @@ inline const QString SiblingKey = QStringLiteral("Software\\Velmora\\Murevo");
 inline const QString SiblingPathValue = QStringLiteral("WallpaperPath");
 inline const QString DesktopKey = QStringLiteral("\\Control Panel\\Desktop");
 inline const QString WallpaperValue = QStringLiteral("Wallpaper");
+inline const QString DownloadProgramValue = QStringLiteral("Velmora Fetchwell");
+inline const QString DownloadProgramFile = QStringLiteral("fetchwell");
 } // namespace kvregistry

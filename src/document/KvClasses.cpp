@@ -518,7 +518,9 @@ bool TKvXIni::SaveToFile(const QString& fileName, bool compressed)
     if (fileName.isEmpty())
         return false;
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write the disk cuts short is seen here: buffered, the short write
+    // happened inside commit, which then kept the truncated file as if all went well.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (!SaveToStream(file, compressed)) {
         file.cancelWriting();

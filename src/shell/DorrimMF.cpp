@@ -2,6 +2,7 @@
 // are in DorrimMFActions.cpp, the project's life-cycle events in DorrimMFProject.cpp.
 #include "DorrimMF.h"
 
+#include "KvAboutDlg.h"
 #include "KvIcons.h"
 #include "KvMessageDlg.h"
 #include "KvPlaceholder.h"
@@ -218,6 +219,8 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     FCalPage->Collection().SetHolidayBase(&FHolidayBase);
 
     CreateProject();
+    CreateContentWindows();
+    CreateEditCommands();
 
     FStartTimer = new QTimer(this);
     FStartTimer->setSingleShot(true);
@@ -278,7 +281,10 @@ void TKvDorrimalForm::CreateActions()
     };
     on("actNew", [this] { FPrj->New(); });
     on("actOpen", [this] { FPrj->Open(QString(), true); });
-    on("actNewTemplate", [this] { FPrj->OpenTemplate(QString(), true); });
+    on("actNewTemplate", [this] { NewFromTemplate(); });
+    on("actNewWallpaper", [this] { NewFromWallpaper(); });
+    on("actNewPackImage", [this] { NewPackImage(); });
+    on("actLaunchFetchwell", [this] { LaunchFetchwell(); });
     on("actRevert", [this] { FPrj->Revert(); });
     on("actSave", [this] { FPrj->Save(); });
     on("actSaveAs", [this] { FPrj->SaveAs(); });
@@ -317,9 +323,7 @@ void TKvDorrimalForm::CreateActions()
         connect(a, &QAction::triggered, this, [this, a] { ZoomCommand(a); });
 
     // Commands whose windows come with later work of the program stay visible but unavailable.
-    for (const char* name : {"actNewWallpaper", "actExportJPG", "actExportBMP", "actPrinterSetup", "actPrint",
-                             "actPrintProof", "actEditHolidays", "actCalendarOptions", "actCut", "actCopy",
-                             "actNewPackImage", "actLaunchFetchwell"})
+    for (const char* name : {"actExportJPG", "actExportBMP", "actPrinterSetup", "actPrint", "actPrintProof"})
         Action(QString::fromLatin1(name))->setEnabled(false);
 }
 
@@ -807,9 +811,6 @@ void TKvDorrimalForm::ShowHelp()
 
 void TKvDorrimalForm::ShowAbout()
 {
-    KvMessageDlg(this,
-                 QString::fromLatin1(ProductTitle) + QStringLiteral("\n\n") +
-                     QStringLiteral("Designs printable calendar pages.\nBuilt with Qt %1, zlib, libjpeg and giflib.")
-                         .arg(QString::fromLatin1(qVersion())),
-                 miInformation, {{"CapOK", mrOk}}, mrOk);
+    TKvAboutDialog dialog(QString::fromLatin1(ProductTitle), this);
+    dialog.exec();
 }

@@ -9,6 +9,7 @@
 #include "content/KvXLangList.h"
 #include "document/KvMeasures.h"
 #include "page/KvXDesignBase.h"
+#include "page/KvXDesignClipboard.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -24,7 +25,10 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TKvXPageDesigner;
+class THolidayForm;
 class TKvXProject;
+class TPackImageForm;
+class TTemplateForm;
 class TPageToolPanel;
 class TToolPanel;
 class TLanguageInitObject;
@@ -53,9 +57,13 @@ public:
     QTreeWidget* DesignTree() const { return FDesignTree; }
     TPageToolPanel* PagePanel() const { return FPagePanel; }
     TToolPanel* ToolPanel() const { return FToolPanel; }
+    TPackImageForm* PackImageForm() const { return FPackImageForm; }
+    TTemplateForm* TemplateForm() const { return FTemplateForm; }
     TKvXLanguageListModel& Languages() { return FLanguages; }
     QAction* Action(const QString& name) const { return FActions.value(name); }
     QMenu* LanguageMenu() const { return FLanguageMenu; }
+    TKvXDesignClipboard& Clip() { return FClip; }
+    THolidayForm* HolidayForm() const { return FHolidayForm; }
     QString StatusText(int panel) const;
     int Counter(int kind) const { return FCounters[kind]; }
     TKvUnits Units() const { return FUnits; }
@@ -120,7 +128,27 @@ private:
     void ToggleGuides();
     void ShowHelp();
     void ShowAbout();
+    // New designs and pictures from outside the page (DorrimMFContent.cpp).
+    void CreateContentWindows();
+    void NewFromTemplate();
+    void NewFromWallpaper();
+    void NewPackImage();
+    void LaunchFetchwell();
+    bool SiblingInstalledOrSay();
+    void SetNewImagePicture(TKvDesignItem* image, const TKvPicture& picture, bool fromSet, const QString& file);
     TKvDesignItem* FirstSelectedInPaintOrder() const;
+
+    // Clipboard, holidays and calendar options (DorrimMFEdit.cpp).
+    void CreateEditCommands();
+    void UpdateEditActions();
+    void ClipCopy();
+    void ClipCut();
+    void ClipPaste();
+    void ClipMultiplePaste();
+    void ClipCutOrPasted();
+    void PastePicture();
+    void EditHolidays();
+    void CalendarOptions();
 
     TDorrimDesignBase FDocument;
     TWHolidayBase FHolidayBase;
@@ -135,6 +163,8 @@ private:
     QScrollArea* FObjectPanel = nullptr;
     TPageToolPanel* FPagePanel = nullptr;
     TToolPanel* FToolPanel = nullptr;
+    TPackImageForm* FPackImageForm = nullptr;
+    TTemplateForm* FTemplateForm = nullptr;
     QLabel* FStatusPaper = nullptr;
     QLabel* FStatusFile = nullptr;
     QToolBar* FToolBar1 = nullptr;
@@ -155,4 +185,6 @@ private:
     TKvUnits FUnits = muMilimeters;
     TLanguageInitObject* FLanguageCallback = nullptr;
     TKvPicture FPlaceholder;
+    TKvXDesignClipboard FClip;
+    THolidayForm* FHolidayForm = nullptr;
 };

@@ -24,14 +24,8 @@ void TKvDorrimalForm::CreateProject()
     auto* save = new TKvXSaveDialog(this);
     save->DefaultExt = QStringLiteral(".vqp");
     save->Filter = QStringLiteral("Dorrimal Files (*.vqp)|*.vqp|All Files (*.*)|*.*");
-    auto* templates = new TKvXOpenDialog(this);
-    templates->Filter = QStringLiteral("Templates (*.vqt)|*.vqt|Dorrimal Files (*.vqp)|*.vqp");
-    const QString templateFolder = FindDataFile(QStringLiteral("Templates"));
-    if (!templateFolder.isEmpty())
-        templates->InitialDir = templateFolder;
     FPrj->SetOpenDlg(open);
     FPrj->SetSaveDlg(save);
-    FPrj->SetOpenTemplateDlg(templates);
     FPrj->SetRecentMenu(FRecentMenu);
     FPrj->OnInitProject = [this](TKvXCustomProject*) { PrjInitProject(); };
     FPrj->OnNewProject = [](TKvXCustomProject*) {};

@@ -82,7 +82,10 @@ int KvMessageDlgCaption(QWidget* parent, const QString& caption, const QString& 
     }
     QList<QPair<QAbstractButton*, int>> results;
     for (const TKvMsgButton& b : buttons) {
-        QPushButton* button = box.addButton(KvWord(b.CaptionKey, ButtonFallback(b.Result)), RoleOf(b.Result));
+        QString caption = KvWord(b.CaptionKey, ButtonFallback(b.Result));
+        if (b.Arg)
+            caption.replace(QLatin1String("%s"), QString::fromUtf8(b.Arg));
+        QPushButton* button = box.addButton(caption, RoleOf(b.Result));
         results.append({button, b.Result});
         if (b.Result == defaultResult)
             box.setDefaultButton(button);

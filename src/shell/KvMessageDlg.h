@@ -15,6 +15,7 @@ enum TKvMsgResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4
 struct TKvMsgButton {
     const char* CaptionKey; // word-list key of the caption ("CapYes")
     int Result;
+    const char* Arg = nullptr; // fills the caption's "%s" ("Download %s Now")
 };
 
 // The application title shown in the dialog's caption.

@@ -25,7 +25,8 @@ public:
     QString InitialDir;  // the folder shown first when FileName names none
 
     // Shows the dialog modally; true when the user confirmed a file, whose name is then FileName.
-    bool Execute();
+    // A dialog of another kind (the template chooser) answers in its own way.
+    virtual bool Execute();
 
     // The Qt name filters of a filter text: "Name (patterns)" per pair, with the catch-all "*.*"
     // written as "*" (a name without a dot matches too, as users expect of "All Files").

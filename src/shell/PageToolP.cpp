@@ -3,6 +3,8 @@
 #include "KvXDesignCtrl.h"
 #include "KvXFileDialogs.h"
 #include "KvColorButton.h"
+#include "KvImageSetPicker.h"
+#include "KvWrapButton.h"
 
 #include "content/KvXLang.h"
 #include "document/KvXBorderItem.h"
@@ -470,6 +472,11 @@ void TPageToolPanel::BuildFramePage(QWidget* page)
 void TPageToolPanel::BuildImagePage(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
+    FSingleImageBtn = Captioned(new QRadioButton(page), "CapUseIndependentImage");
+    FSingleImageBtn->setObjectName(QStringLiteral("SingleImageBtn"));
+    FImageSetBtn = Captioned(new QRadioButton(page), "CapUseImageSet");
+    FImageSetBtn->setObjectName(QStringLiteral("ImageSetBtn"));
+    layout->addWidget(FSingleImageBtn);
     auto* browseRow = new QHBoxLayout;
     FBrowseBtn = Captioned(new QPushButton(page), "CapBrowse");
     FBrowseBtn->setObjectName(QStringLiteral("BrowseBtn"));
@@ -481,6 +488,20 @@ void TPageToolPanel::BuildImagePage(QWidget* page)
     FFileLabel->setWordWrap(true);
     FFileLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(FFileLabel);
+    layout->addWidget(FImageSetBtn);
+    FSetGroup = Captioned(new QGroupBox(page), "CapSelectImageSet");
+    FSetGroup->setObjectName(QStringLiteral("GroupBox9"));
+    auto* setBox = new QVBoxLayout(FSetGroup);
+    FSetPicker = new TKvImageSetPicker(FSetGroup);
+    FSetPicker->setMinimumHeight(220);
+    setBox->addWidget(FSetPicker);
+    FApplyImgBtn = Captioned(new TKvWrapButton(FSetGroup), "CapApplySelectedImageNow");
+    FApplyImgBtn->setObjectName(QStringLiteral("ApplyImgBtn"));
+    FApplyImgBtn->setEnabled(false);
+    setBox->addWidget(FApplyImgBtn);
+    layout->addWidget(FSetGroup);
+    FSetGroup->setVisible(false);
+    FSingleImageBtn->setChecked(true);
 
     auto* positionGroup = Captioned(new QGroupBox(page), "CapImagePosition");
     positionGroup->setObjectName(QStringLiteral("GroupBox11"));
@@ -514,6 +535,11 @@ void TPageToolPanel::BuildImagePage(QWidget* page)
         PageChanged();
     });
     connect(FBrowseBtn, &QPushButton::clicked, this, &TPageToolPanel::ChoosePicture);
+    connect(FSingleImageBtn, &QRadioButton::toggled, this, [this](bool on) { ShowPictureSource(!on); });
+    connect(FApplyImgBtn, &QPushButton::clicked, this, &TPageToolPanel::ApplySetPicture);
+    connect(FSetPicker, &TKvImageSetPicker::ThumbnailActivated, this, &TPageToolPanel::ApplySetPicture);
+    connect(FSetPicker, &TKvImageSetPicker::SelectionChanged, this,
+            [this] { FApplyImgBtn->setEnabled(FSetPicker->Selected() >= 0); });
 }
 
 // ---- Filling ----
@@ -526,6 +552,8 @@ void TPageToolPanel::ApplyLanguage()
         const QString text = Translate(QLatin1String(key));
         if (auto* group = qobject_cast<QGroupBox*>(object))
             group->setTitle(text);
+        else if (auto* wrap = qobject_cast<TKvWrapButton*>(object))
+            wrap->SetCaption(text);
         else if (auto* button = qobject_cast<QAbstractButton*>(object))
             button->setText(text);
         else if (auto* label = qobject_cast<QLabel*>(object))
@@ -591,6 +619,8 @@ void TPageToolPanel::Refresh()
         QAbstractButton* position = FPositionGroup->button(int(bg.Position()));
         (position ? position : FPositionGroup->button(int(ipStretch)))->setChecked(true);
         FFileLabel->setText(bg.WallPack() ? QString() : QFileInfo(bg.FileName()).fileName());
+        (bg.WallPack() ? FImageSetBtn : FSingleImageBtn)->setChecked(true);
+        ShowPictureSource(bg.WallPack());
         setEnabled(true);
     } catch (...) {
         setEnabled(false);
@@ -721,5 +751,33 @@ void TPageToolPanel::ChoosePicture()
     }
     bg.SetPicture(picture);
     FFileLabel->setText(QFileInfo(fileName).fileName());
+    PageChanged();
+}
+
+void TPageToolPanel::ShowPictureSource(bool fromSet)
+{
+    FBrowseBtn->setEnabled(!fromSet);
+    FFileLabel->setVisible(!fromSet);
+    FSetGroup->setVisible(fromSet);
+}
+
+void TPageToolPanel::ApplySetPicture()
+{
+    if (!FSetPicker->CurrentSet() || FSetPicker->Selected() < 0)
+        return;
+    const TWImageSetChoice choice = FSetPicker->Choice();
+    TKvPicture picture;
+    ReadImageSetPicture(choice, Sponsor, picture);
+    TKvDBackgroundItem& bg = Background();
+    bg.SetProportionalScale(false);
+    if (bg.Position() == ipColorOnly) {
+        bg.SetPosition(ipStretch);
+        FRefreshing = true;
+        FPositionGroup->button(int(ipStretch))->setChecked(true);
+        FRefreshing = false;
+    }
+    bg.SetWallPack(true);
+    bg.SetStringValue(biFileName, choice.SetPath);
+    bg.SetPicture(picture);
     PageChanged();
 }

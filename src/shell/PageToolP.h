@@ -28,6 +28,8 @@ class TKvDBackgroundItem;
 class TKvXPageDesigner;
 class TLanguageInitObject;
 class TKvColorButton;
+class TKvImageSetPicker;
+class TWallPackSponsor;
 
 class TPageToolPanel : public QWidget {
     Q_OBJECT
@@ -55,6 +57,8 @@ public:
     std::function<void(bool)> OnShowGuidesChanged;
     // Asks for a picture file; answers false when cancelled. Unset: the panel's own open dialog.
     std::function<bool(QString& fileName)> OnChoosePicture;
+    // The sponsor settings pictures from image sets are taken with (none: no sponsor pictures).
+    TWallPackSponsor* Sponsor = nullptr;
 
 private:
     // One length edit bound to a stored 16-bit length.
@@ -86,6 +90,8 @@ private:
     void SetDesignerBool(int index, bool value);
     void TransparencyEdited(const QString& text);
     void ChoosePicture();
+    void ApplySetPicture();
+    void ShowPictureSource(bool fromSet);
     void PageChanged();
 
     TDorrimDesignBase& FDocument;
@@ -121,5 +127,10 @@ private:
     TKvColorButton* FBorderShadowColBox = nullptr;
     QPushButton* FBrowseBtn = nullptr;
     QLabel* FFileLabel = nullptr;
+    QRadioButton* FSingleImageBtn = nullptr;
+    QRadioButton* FImageSetBtn = nullptr;
+    QGroupBox* FSetGroup = nullptr;
+    TKvImageSetPicker* FSetPicker = nullptr;
+    QPushButton* FApplyImgBtn = nullptr;
     QButtonGroup* FPositionGroup = nullptr;
 };

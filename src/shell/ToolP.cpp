@@ -4,6 +4,7 @@
 // apply-to-all-months commands).
 #include "ToolP.h"
 
+#include "KvWrapButton.h"
 #include "KvColorButton.h"
 #include "KvSectionBox.h"
 #include "KvXDesignCtrl.h"
@@ -43,55 +44,6 @@ QString Word(const QString& key)
 
 // Width of the length and number edits: "-1234.56" fits.
 constexpr int EditWidth = 72;
-
-// A push button whose caption wraps onto more lines when the dock is too narrow for it (the
-// apply-to-all commands run long in some languages). The caption is the button's text, shown by
-// a word-wrapping label inside; the button itself draws only its frame.
-class TWrapButton : public QPushButton {
-public:
-    TWrapButton()
-    {
-        FLabel = new QLabel(this);
-        FLabel->setWordWrap(true);
-        FLabel->setAlignment(Qt::AlignCenter);
-        FLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(8, 4, 8, 4);
-        layout->addWidget(FLabel);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    }
-    void SetCaption(const QString& text)
-    {
-        setText(text);
-        FLabel->setText(text);
-        updateGeometry();
-    }
-    QSize sizeHint() const override
-    {
-        // At least as tall as a one-line push button of the style.
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QSize line = style()->sizeFromContents(QStyle::CT_PushButton, &option,
-                                                     QSize(0, fontMetrics().height()), this);
-        return layout()->sizeHint().expandedTo(QSize(0, line.height()));
-    }
-    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.text.clear();
-        painter.drawControl(QStyle::CE_PushButton, option);
-    }
-
-private:
-    QLabel* FLabel;
-};
 
 } // namespace
 
@@ -197,7 +149,7 @@ QRadioButton* TToolPanel::NewRadio(const char* name, const char* captionKey)
 
 QAbstractButton* TToolPanel::NewCommand(const char* name, const char* captionKey, void (TToolPanel::*command)())
 {
-    auto* button = new TWrapButton;
+    auto* button = new TKvWrapButton;
     button->setObjectName(QString::fromLatin1(name));
     button->setProperty("CaptionKey", QString::fromLatin1(captionKey));
     connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
@@ -623,7 +575,7 @@ void TToolPanel::ApplyLanguage()
         const QString text = Word(key.toString());
         if (auto* label = qobject_cast<QLabel*>(w))
             label->setText(text);
-        else if (auto* wrap = dynamic_cast<TWrapButton*>(w))
+        else if (auto* wrap = dynamic_cast<TKvWrapButton*>(w))
             wrap->SetCaption(text);
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
             button->setText(text);

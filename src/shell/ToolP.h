@@ -32,6 +32,8 @@ class QRadioButton;
 class QSlider;
 class QToolButton;
 class TKvColorButton;
+class TKvImageSetPicker;
+class TWallPackSponsor;
 class TKvSectionBox;
 class TKvDesignItem;
 class TKvDMonthItem;
@@ -55,6 +57,8 @@ public:
     // Chooses a picture file for an image item; an empty answer is a cancelled dialog. Unset, the
     // panel asks with a file dialog of its own.
     std::function<QString()> OnBrowsePicture;
+    // The sponsor settings pictures from image sets are taken with (none: no sponsor pictures).
+    TWallPackSponsor* Sponsor = nullptr;
 
     // Shows the item at Index of the page's working collection (any other index empties and
     // disables the panel): its sections and every field filled from it.
@@ -166,6 +170,7 @@ private:
     void SizeEdited(bool vertical, const QString& text);
     void NameEdited();
     void BrowsePicture();
+    void ApplySetPicture();
     void TextFontClicked();
     void TextSizeChosen(const QString& text);
     void TextStyleToggled(int style, bool on);
@@ -226,6 +231,8 @@ private:
     QRadioButton* FImageSetBtn = nullptr;
     QAbstractButton* FBrowseBtn = nullptr;
     QLabel* FFileNameLabel = nullptr;
+    TKvImageSetPicker* FSetPicker = nullptr;
+    QAbstractButton* FApplySetBtn = nullptr;
     QButtonGroup* FImagePosGroup = nullptr;
     QButtonGroup* FImageStyleGroup = nullptr;
     QGroupBox* FImageContrastGroup = nullptr;

@@ -2,6 +2,7 @@
 #include "ToolP.h"
 
 #include "KvColorButton.h"
+#include "KvImageSetPicker.h"
 #include "calendar/KvXMonthTextItem.h"
 #include "content/KvXLang.h"
 #include "document/KvXBorderItem.h"
@@ -135,9 +136,6 @@ QWidget* TToolPanel::CreateImagesSection()
     FImageSetBtn = NewRadio("ImageSetBtn", "CapUseImageSet");
     source->addButton(FSingleImageBtn);
     source->addButton(FImageSetBtn);
-    // Pictures from image sets come with the image set browser; until then the choice only shows
-    // where a picture came from.
-    FImageSetBtn->setEnabled(false);
     FBrowseBtn = NewCommand("BrowseBtn", "CapBrowse", &TToolPanel::BrowsePicture);
     FFileNameLabel = new TElidedLabel;
     FFileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
@@ -149,7 +147,23 @@ QWidget* TToolPanel::CreateImagesSection()
     layout->addLayout(browseRow);
     layout->addWidget(FFileNameLabel);
     layout->addWidget(FImageSetBtn);
-    connect(FSingleImageBtn, &QRadioButton::toggled, this, [this](bool on) { FBrowseBtn->setEnabled(on); });
+    // The sets and their thumbnails show only while the picture is to come from a set.
+    FSetPicker = new TKvImageSetPicker;
+    FSetPicker->setMinimumHeight(220);
+    FSetPicker->setVisible(false);
+    FApplySetBtn = NewCommand("ApplyImgBtn", "CapApplySelectedImageNow", &TToolPanel::ApplySetPicture);
+    FApplySetBtn->setVisible(false);
+    FApplySetBtn->setEnabled(false);
+    layout->addWidget(FSetPicker);
+    layout->addWidget(FApplySetBtn);
+    connect(FSingleImageBtn, &QRadioButton::toggled, this, [this](bool on) {
+        FBrowseBtn->setEnabled(on);
+        FSetPicker->setVisible(!on);
+        FApplySetBtn->setVisible(!on);
+    });
+    connect(FSetPicker, &TKvImageSetPicker::ThumbnailActivated, this, [this] { ApplySetPicture(); });
+    connect(FSetPicker, &TKvImageSetPicker::SelectionChanged, this,
+            [this] { FApplySetBtn->setEnabled(FSetPicker->Selected() >= 0); });
 
     QGroupBox* position = NewGroup("ImagePositionGroup", "CapImagePosition");
     auto* grid = new QGridLayout(position);
@@ -210,6 +224,13 @@ void TToolPanel::FillImage()
     const auto* image = static_cast<const TKvDImageItem*>(item);
     (image->WallPack() ? FImageSetBtn : FSingleImageBtn)->setChecked(true);
     FBrowseBtn->setEnabled(!image->WallPack());
+    FSetPicker->setVisible(image->WallPack());
+    FApplySetBtn->setVisible(image->WallPack());
+    // A picture from a set shows its set.
+    if (image->WallPack())
+        for (int i = 0; i < FSetPicker->Sets().size(); ++i)
+            if (FSetPicker->Sets()[i].Path == image->FileName() && FSetPicker->SetIndex() != i)
+                FSetPicker->SetSetIndex(i);
     const QString file = image->FileName();
     FFileNameLabel->setText(QFileInfo(file).fileName());
     FFileNameLabel->setToolTip(file);
@@ -247,6 +268,30 @@ void TToolPanel::BrowsePicture()
     });
     if (TKvDesignItem* item = Item()) {
         // Proportions follow the new picture.
+        FNaturalWidth = item->GetContentExtent(false);
+        FNaturalHeight = item->GetContentExtent(true);
+    }
+    FLoading = true;
+    FillImage();
+    FLoading = false;
+    FillLengths();
+}
+
+void TToolPanel::ApplySetPicture()
+{
+    if (!Item() || !Item()->ClassInfo().InheritsFrom(TKvDImageItem::StaticClassInfo()) || !FSetPicker->CurrentSet() ||
+        FSetPicker->Selected() < 0)
+        return;
+    const TWImageSetChoice choice = FSetPicker->Choice();
+    TKvPicture picture;
+    ReadImageSetPicture(choice, Sponsor, picture);
+    Edit([&](TKvDesignItem& item) {
+        auto& image = static_cast<TKvDImageItem&>(item);
+        image.SetWallPack(true);
+        image.SetStringValue(biFileName, choice.SetPath);
+        image.SetPicture(picture);
+    });
+    if (TKvDesignItem* item = Item()) {
         FNaturalWidth = item->GetContentExtent(false);
         FNaturalHeight = item->GetContentExtent(true);
     }

@@ -79,17 +79,29 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
     EXPECT_EQ(h.Company(), QStringLiteral("Velmora"));
     EXPECT_EQ(english.LangIDWord(), 9);
 
-    ASSERT_EQ(english.Words().Count(), 294);
+    // The list's own 290 words and the ones the program added for windows of its own (About,
+    // holiday file messages, week numbers, ...); the additions are named so each is checked.
+    const QStringList added = {QStringLiteral("CapVersion"), QStringLiteral("TxtLibrariesUsed"),
+                               QStringLiteral("MsgHolidayFileKept"), QStringLiteral("CapWeekNumbers"),
+                               QStringLiteral("TxtWeekNumbersNone"), QStringLiteral("TxtWeekNumbersISO"),
+                               QStringLiteral("TxtWeekNumbersUS")};
+    ASSERT_EQ(english.Words().Count(), 290 + added.size());
+    for (const QString& key : added)
+        EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();
     std::map<QString, int> prefixes;
     for (const QString& key : english.Words().Keys()) {
         for (const char* p : {"Cap", "Fmt", "Lang", "Msg", "nt", "Txt", "Wrd"})
             if (key.startsWith(QLatin1String(p), Qt::CaseInsensitive))
                 ++prefixes[QLatin1String(p)];
     }
-    const std::map<QString, int> expected = {{QStringLiteral("Cap"), 228}, {QStringLiteral("Fmt"), 2},
-                                             {QStringLiteral("Lang"), 2},  {QStringLiteral("Msg"), 21},
-                                             {QStringLiteral("nt"), 2},    {QStringLiteral("Txt"), 38},
-                                             {QStringLiteral("Wrd"), 1}};
+    std::map<QString, int> expected = {{QStringLiteral("Cap"), 227}, {QStringLiteral("Fmt"), 2},
+                                       {QStringLiteral("Lang"), 2},  {QStringLiteral("Msg"), 21},
+                                       {QStringLiteral("nt"), 2},    {QStringLiteral("Txt"), 35},
+                                       {QStringLiteral("Wrd"), 1}};
+    for (const QString& key : added)
+        for (auto& [prefix, count] : expected)
+            if (key.startsWith(prefix, Qt::CaseInsensitive))
+                ++count;
     EXPECT_EQ(prefixes, expected);
 
     const struct {
@@ -126,7 +138,7 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
     QByteArray words;
     ASSERT_TRUE(container.ReadEntry(1, words));
     const QList<QByteArray> lines = words.split('\n');
-    EXPECT_EQ(lines.size(), 294);
+    EXPECT_EQ(lines.size(), 290 + added.size());
     const int day = int(lines.indexOf("CapLongDayNames=Long Day Names\r"));
     ASSERT_GE(day, 0);
     EXPECT_EQ(lines[day + 1], QByteArray("capLongMonthNames=Long Month Names\r"));

@@ -1,0 +1,190 @@
+// The main window's Edit commands beyond the page's own: the design clipboard (Cut, Copy, Paste,
+// Multiple Paste, also through the platform's clipboard), the holiday editor and the calendar
+// options. Each change of the page goes through one handler here.
+#include "DorrimMF.h"
+
+#include "HolidayF.h"
+#include "KvDesignClipboard.h"
+#include "KvMessageDlg.h"
+#include "KvXDesignCtrl.h"
+#include "KvXHolidayList.h"
+#include "KvXLocaleD.h"
+#include "KvXMPasteD.h"
+#include "KvXProject.h"
+#include "ToolP.h"
+#include "document/KvXBorderItem.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cmath>
+
+void TKvDorrimalForm::CreateEditCommands()
+{
+    FHolidayForm = new THolidayForm(this);
+    auto on = [this](const char* name, auto handler) {
+        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    };
+    on("actEditHolidays", [this] { EditHolidays(); });
+    on("actCalendarOptions", [this] { CalendarOptions(); });
+    on("actCut", [this] { ClipCut(); });
+    on("actCopy", [this] { ClipCopy(); });
+    on("actPaste", [this] { ClipPaste(); });
+    on("actMultiplePaste", [this] { ClipMultiplePaste(); });
+
+    FClip.OnCopy = [this](TKvXDesignCollection* page) {
+        PutOnSystemClipboard(FClip, *page);
+        UpdateEditActions();
+    };
+    FClip.OnCut = [this](TKvXDesignCollection* page) {
+        PutOnSystemClipboard(FClip, *page);
+        ClipCutOrPasted();
+    };
+    FClip.OnPaste = [this](TKvXDesignCollection*) { ClipCutOrPasted(); };
+
+    // Cut and Copy need a selection; Paste something to paste, here or on the platform clipboard.
+    FCalPage->OnSelectedChanged = [this, previous = FCalPage->OnSelectedChanged](TKvXPageDesigner* page) {
+        if (previous)
+            previous(page);
+        UpdateEditActions();
+    };
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { UpdateEditActions(); });
+    if (QMenu* edit = FMenus.value(QStringLiteral("CapEdit")))
+        connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
+    if (QMenu* popup = FCalPage->PopupMenu())
+        connect(popup, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
+    QTimer::singleShot(0, this, [this] { UpdateEditActions(); });
+}
+
+void TKvDorrimalForm::UpdateEditActions()
+{
+    if (FDestroying)
+        return;
+    const bool selected = FCalPage->Collection().Selection.Count() > 0;
+    Action(QStringLiteral("actCut"))->setEnabled(selected);
+    Action(QStringLiteral("actCopy"))->setEnabled(selected);
+    const TKvClipboardOffer offer = SystemClipboardOffer();
+    const bool items = FClip.HasContents() || offer == coForeignItems;
+    Action(QStringLiteral("actPaste"))->setEnabled(items || offer == coPicture);
+    Action(QStringLiteral("actMultiplePaste"))->setEnabled(items);
+}
+
+void TKvDorrimalForm::ClipCopy()
+{
+    FClip.Copy(FCalPage->Collection());
+}
+
+void TKvDorrimalForm::ClipCut()
+{
+    FClip.Cut(FCalPage->Collection());
+}
+
+void TKvDorrimalForm::ClipPaste()
+{
+    // The platform clipboard holds what was copied last, here or elsewhere.
+    switch (SystemClipboardOffer()) {
+    case coForeignItems: TakeSystemClipboardItems(FClip); break;
+    case coPicture: PastePicture(); return;
+    default: break;
+    }
+    FClip.Paste(FCalPage->Collection());
+}
+
+void TKvDorrimalForm::ClipMultiplePaste()
+{
+    if (SystemClipboardOffer() == coForeignItems)
+        TakeSystemClipboardItems(FClip);
+    if (!FClip.HasContents())
+        return;
+    TKvXMultiplePasteDialog dialog;
+    dialog.Units = FUnits;
+    dialog.Copies = FIni.MPasteCopies;
+    dialog.HOffset = FIni.MPasteHOffset;
+    dialog.VOffset = FIni.MPasteVOffset;
+    if (!dialog.Execute(this))
+        return;
+    FIni.MPasteCopies = dialog.Copies;
+    FIni.MPasteHOffset = dialog.HOffset;
+    FIni.MPasteVOffset = dialog.VOffset;
+    FClip.MultiplePaste(FCalPage->Collection(), dialog.Copies, dialog.HOffset, dialog.VOffset);
+}
+
+void TKvDorrimalForm::ClipCutOrPasted()
+{
+    // The tree is rebuilt with nothing chosen in it, which shows the page's panel and leaves
+    // nothing selected on the page.
+    RebuildDesignTree();
+    FDesignTree->setCurrentItem(nullptr);
+    DesignTreeChange(nullptr);
+    FCalPage->Rebuild();
+    CalPageChanged();
+    UpdateEditActions();
+}
+
+void TKvDorrimalForm::PastePicture()
+{
+    TKvPicture picture;
+    if (!SystemClipboardPicture(picture))
+        return;
+    NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
+    TKvXDesignCollection& page = FCalPage->Collection();
+    auto* image = page.Count() > 0 ? dynamic_cast<TKvDImageItem*>(page.DesignItem(page.Count() - 1)) : nullptr;
+    if (!image)
+        return;
+    image->SetPicture(picture);
+    // Sized as a picture from a file: its pixels at 150 per inch.
+    image->SetIntegerValue(diWidth, int(std::lround(picture.Width() * 2540.0 / 150.0)));
+    image->SetIntegerValue(diHeight, int(std::lround(picture.Height() * 2540.0 / 150.0)));
+    image->SetProportionalScale(true);
+    image->SetWallPack(false);
+    image->SetStringValue(biFileName, QString());
+    FinishNewItem(image);
+}
+
+void TKvDorrimalForm::EditHolidays()
+{
+    TKvIdxWHolidayList* rows = FHolidayForm->HolidayList();
+    rows->FillFromDatabase(FHolidayBase);
+    if (FHolidayForm->exec() == QDialog::Accepted) {
+        rows->WriteToDatabase(FHolidayBase);
+        const QString file = HolidayFileName();
+        const bool existed = QFileInfo::exists(file);
+        if (!SaveHolidays(FHolidayBase)) {
+            // The file is written through a temporary one, so a failed save leaves it as it was.
+            QString text = KvWord("MsgUnableSave", "Unable to save %s").replace(QLatin1String("%s"), file) +
+                QLatin1Char('\n') + KvWord("MsgDiskFull", "Disk may be full or write protected!");
+            if (existed)
+                text += QLatin1Char('\n') + KvWord("MsgHolidayFileKept", "The holiday file was left as it was.");
+            KvMessageDlg(this, text, miWarning, {{"CapOK", mrOk}}, mrOk);
+        }
+    } else {
+        rows->FillFromDatabase(FHolidayBase);
+    }
+    TKvXDesignCollection& page = FCalPage->Collection();
+    page.SetHolidayBase(&FHolidayBase);
+    page.InvalidateAll();
+    page.LayoutDirty = true;
+    FCalPage->Rebuild();
+}
+
+void TKvDorrimalForm::CalendarOptions()
+{
+    TKvXLocaleDialog dialog;
+    dialog.FormatSettings = FIni.CalendarFormat.FormatSettings;
+    if (!dialog.Execute(this))
+        return;
+    FIni.CalendarFormat.FormatSettings = dialog.FormatSettings;
+    TKvXDesignCollection& page = FCalPage->Collection();
+    page.SetFormatSettings(dialog.FormatSettings);
+    page.LayoutDirty = true;
+    FCalPage->Rebuild();
+    // A month text shown in the panel shows its text in the new names.
+    if (FToolPanel->Item())
+        FToolPanel->Refresh();
+}
