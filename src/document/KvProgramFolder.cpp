@@ -23,6 +23,18 @@ QString ExecutableFolder()
     return dir.isEmpty() ? QDir::currentPath() : dir;
 }
 
+// The data folder of an installed program: <prefix>/share/dorrimal beside <prefix>/bin, whatever
+// the prefix.
+QString InstalledDataFolder()
+{
+    return QDir::cleanPath(ExecutableFolder() + QStringLiteral("/../share/dorrimal"));
+}
+
+bool IsInstalled()
+{
+    return QFileInfo(InstalledDataFolder()).isDir();
+}
+
 } // namespace
 
 QStringList DataFolders()
@@ -30,9 +42,8 @@ QStringList DataFolders()
     if (!Home().isEmpty())
         return {WithSlash(Home())};
     QStringList folders{WithSlash(ExecutableFolder())};
-    const QString installed = QDir::cleanPath(ExecutableFolder() + QStringLiteral("/../share/dorrimal"));
-    if (QFileInfo(installed).isDir())
-        folders << WithSlash(installed);
+    if (IsInstalled())
+        folders << WithSlash(InstalledDataFolder());
     return folders;
 }
 
@@ -40,8 +51,10 @@ QString WritableFolder()
 {
     QString folder = Home();
     if (folder.isEmpty()) {
+        // An installed program never writes into its bin folder, even where it may (run as root,
+        // or installed under the user's home): that folder is shared by every user and program.
         const QFileInfo exe(ExecutableFolder());
-        if (exe.isDir() && exe.isWritable())
+        if (!IsInstalled() && exe.isDir() && exe.isWritable())
             folder = exe.absoluteFilePath();
         else
             folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/dorrimal");

@@ -1,8 +1,9 @@
 #pragma once
 // Where the program's files live. Read-only data (languages, templates, image sets) is looked up
-// beside the executable and then in the installed data folder; writable files (the settings and
-// holiday files) go beside the executable when that folder is writable, else into the user's
-// configuration folder. DORRIMAL_HOME replaces both.
+// beside the executable and then in the installed data folder (<prefix>/share/dorrimal beside
+// <prefix>/bin); writable files (the settings and holiday files) go beside the executable when that
+// folder is writable and the program is not installed, else into the user's configuration folder.
+// DORRIMAL_HOME replaces both.
 #include <QString>
 #include <QStringList>
 

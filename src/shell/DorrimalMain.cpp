@@ -27,6 +27,8 @@ int RunWindow(int argc, char** argv, const TKvCommandLine& command)
     const QString title = QStringLiteral("Velmora Dorrimal");
     QApplication::setApplicationName(title);
     QApplication::setApplicationDisplayName(title);
+    // Lets the desktop match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(DORRIMAL_DESKTOP_ID));
     // A bare file name counts as "/open:"; the running copy gets the whole path.
     const QString file = command.OpenFile.isEmpty() ? QString() : QFileInfo(command.OpenFile).absoluteFilePath();
     const QString handOver = file.isEmpty() ? QString() : QStringLiteral("/open:") + QuoteIfBlank(file);
@@ -94,6 +96,8 @@ int DorrimalMain(int argc, char** argv)
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
             qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
         QGuiApplication app(argc, argv);
+        if (command.Command == cmdThumbnail)
+            return RunThumbnail(command);
         return command.Command == cmdExport ? RunExport(command) : RunDump(command);
     }
     return RunWindow(argc, argv, command);

@@ -2,6 +2,9 @@
 
 namespace {
 
+// Large enough for the biggest thumbnails file managers ask for (1024) and a little more.
+constexpr int MaxThumbnailSize = 4096;
+
 TKvCommandLine Refuse(const QString& why)
 {
     TKvCommandLine c;
@@ -30,6 +33,9 @@ QString UsageText()
         "  dorrimal --dump [--date YYYY-MM-DD] FILE\n"
         "                                      write a project, template, settings or holiday\n"
         "                                      file back as plain text on standard output\n"
+        "  dorrimal --thumbnail SIZE FILE OUT.png [--date YYYY-MM-DD]\n"
+        "                                      the page fitted into SIZE x SIZE pixels as a PNG\n"
+        "                                      picture (whatever OUT is called), for file managers\n"
         "  dorrimal --version                  print the product title\n"
         "  dorrimal --help                     print this text\n");
 }
@@ -60,7 +66,18 @@ TKvCommandLine ParseCommandLine(const QStringList& args)
             c.Command = cmdHelp;
             return c;
         }
-        if (a == QLatin1String("--export")) {
+        if (a == QLatin1String("--thumbnail")) {
+            if (c.Command == cmdThumbnail || i + 3 >= args.size())
+                return Refuse(QStringLiteral("--thumbnail needs a size, a file and an output picture"));
+            bool ok = false;
+            c.ThumbnailSize = args[i + 1].toInt(&ok);
+            if (!ok || c.ThumbnailSize < 1 || c.ThumbnailSize > MaxThumbnailSize)
+                return Refuse(QStringLiteral("--thumbnail needs a size from 1 to %1").arg(MaxThumbnailSize));
+            c.Input = args[i + 2];
+            c.Output = args[i + 3];
+            c.Command = cmdThumbnail;
+            i += 3;
+        } else if (a == QLatin1String("--export")) {
             if (exportGiven || !value(c.Output))
                 return Refuse(QStringLiteral("--export needs one output picture"));
             if (!IsPictureName(c.Output))
@@ -99,6 +116,11 @@ TKvCommandLine ParseCommandLine(const QStringList& args)
         } else {
             files << a;
         }
+    }
+    if (c.Command == cmdThumbnail) {
+        if (exportGiven || dumpGiven || dpiGiven || qualityGiven || c.Proof || !files.isEmpty())
+            return Refuse(QStringLiteral("--thumbnail takes only --date besides its size, file and output"));
+        return c;
     }
     if (exportGiven && dumpGiven)
         return Refuse(QStringLiteral("--export and --dump cannot be combined"));

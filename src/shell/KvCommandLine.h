@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-enum TKvCommand { cmdWindow, cmdExport, cmdDump, cmdVersion, cmdHelp, cmdUsageError };
+enum TKvCommand { cmdWindow, cmdExport, cmdDump, cmdVersion, cmdHelp, cmdUsageError, cmdThumbnail };
 
 struct TKvCommandLine {
     TKvCommand Command = cmdWindow;
@@ -17,6 +17,7 @@ struct TKvCommandLine {
     bool Proof = false;
     QDate Date;         // --date, invalid when not given
     QString Error;      // why the arguments were refused (cmdUsageError)
+    int ThumbnailSize = 0; // --thumbnail: the square the page is fitted into, in pixels
 };
 
 TKvCommandLine ParseCommandLine(const QStringList& args);

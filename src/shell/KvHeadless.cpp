@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -180,5 +182,68 @@ int RunDump(const TKvCommandLine& command)
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     std::fflush(stdout);
+    return 0;
+}
+
+// ---- thumbnails for file managers ----
+
+namespace {
+
+// Up to this size the page is rendered at twice the resolution and halved smoothly: at the few
+// dots per inch a small thumbnail needs, texts and thin grid lines drawn directly would break up.
+constexpr int SupersampledThumbnailSize = 512;
+
+} // namespace
+
+int RunThumbnail(const TKvCommandLine& command)
+{
+    PrepareRun(command);
+    TDorrimDesignBase document;
+    if (!LoadProject(command.Input, document)) {
+        Fail(UnableToOpen(command.Input));
+        return 1;
+    }
+    TKvXPageComposer composer(&document);
+    TKvXDesignCollection& page = composer.Collection();
+    // The page as the window shows it: the settings' calendar names and the user's holidays.
+    TDorrimIni ini;
+    TWHolidayBase holidays;
+    PrepareHolidayBase(holidays);
+    LoadStartupFiles(ini, holidays, page);
+    document.LoadToCollection(page);
+    page.RebuildGroups();
+    page.SortByZ();
+    composer.PageWidth = page.PageWidth();
+    composer.PageHeight = page.PageHeight();
+
+    const int pageW = page.PageWidth(), pageH = page.PageHeight();
+    if (pageW <= 0 || pageH <= 0) {
+        Fail(UnableToOpen(command.Input));
+        return 1;
+    }
+    // The longer side fills the square; the shorter keeps the page's proportions.
+    const int size = command.ThumbnailSize;
+    const int longSide = std::max(pageW, pageH);
+    const int thumbW = std::max(1, int(std::lround(double(size) * pageW / longSide)));
+    const int thumbH = std::max(1, int(std::lround(double(size) * pageH / longSide)));
+    const int factor = size <= SupersampledThumbnailSize ? 2 : 1;
+    const int dpi = std::max(1, int(std::ceil(double(factor) * size * 2540.0 / longSide)));
+
+    // Pictures are drawn as they are (no proof placeholders): a thumbnail shows the page.
+    TKvBitmap picture;
+    if (!composer.RenderToPicture(picture, dpi, nullptr, dpi, {dpo24bit}) || picture.Empty()) {
+        Fail(QStringLiteral("Not enough memory to perform the operation!"));
+        return 1;
+    }
+    const QImage thumbnail = picture.Image()
+                                 .convertToFormat(QImage::Format_RGB32)
+                                 .scaled(thumbW, thumbH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB888);
+    QSaveFile file(command.Output);
+    if (thumbnail.isNull() || !file.open(QIODevice::WriteOnly) || !QImageWriter(&file, "png").write(thumbnail) ||
+        !file.commit()) {
+        Fail(UnableToSave(command.Output));
+        return 1;
+    }
     return 0;
 }

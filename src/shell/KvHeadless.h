@@ -6,3 +6,6 @@
 // Exit status: 0 done, 1 the file could not be read, rendered or written.
 int RunExport(const TKvCommandLine& command);
 int RunDump(const TKvCommandLine& command);
+// The page fitted into a square of ThumbnailSize pixels, written as a PNG picture (for file
+// managers, which name the output as they like).
+int RunThumbnail(const TKvCommandLine& command);

@@ -1,4 +1,5 @@
 #include "KvIcons.h"
+#include "KvIconSvg.h"
 
 #include <QApplication>
 #include <QIconEngine>
@@ -47,6 +48,7 @@ public:
     const double u;
     const int w;
     QPainter p;
+    TKvSvgRecorder* Svg = nullptr; // set to keep an SVG copy of the drawing
 
     // A unit coordinate on the pixel grid.
     double P(double v) const { return std::round(v * u); }
@@ -98,6 +100,8 @@ public:
     void Shape(const QPainterPath& path, const QColor& fill, int edgeWidth = -1, const QColor& edge = Ink)
     {
         const int ew = edgeWidth < 0 ? w : edgeWidth;
+        if (Svg)
+            Svg->Shape(path, fill, ew, edge);
         QImage layer(Image.size(), QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
         QPainter lp(&layer);
@@ -118,12 +122,24 @@ public:
         lp.end();
         p.drawImage(0, 0, layer);
     }
-    void Fill(const QPainterPath& path, const QColor& colour) { p.fillPath(path, colour); }
-    void Bar(const QRectF& rect, const QColor& colour) { p.fillRect(rect, colour); }
+    void Fill(const QPainterPath& path, const QColor& colour)
+    {
+        if (Svg)
+            Svg->Fill(path, colour);
+        p.fillPath(path, colour);
+    }
+    void Bar(const QRectF& rect, const QColor& colour)
+    {
+        if (Svg)
+            Svg->Bar(rect, colour);
+        p.fillRect(rect, colour);
+    }
     // Clears a margin around a shape about to be drawn over others, so the two read apart.
     void Knockout(const QPainterPath& path, double gap = -1)
     {
         const double g = gap < 0 ? std::max(1.0, std::round(0.9 * u)) : gap;
+        if (Svg)
+            Svg->Unsupported();
         p.save();
         p.setCompositionMode(QPainter::CompositionMode_Clear);
         p.strokePath(path, QPen(Qt::black, 2 * g, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -855,6 +871,29 @@ void DrawApplication(TCanvas& c)
         c.Bar(cells[k], k == cols + cols / 2 + 1 ? Accent : Sheet);
 }
 
+// The page of a wall calendar as the program's files show it: a title, a picture and a month
+// grid on a sheet with a dog-ear. A project shows them filled in; a template shows the places
+// they take (as the Use Template command does).
+void DrawFile(TCanvas& c, bool filled)
+{
+    Page(c, 2, 0.5, 14, 15.5, 4, false);
+    c.Bar(c.R(3.5, 2.5, 9, 3.5), filled ? Accent : Detail); // the title
+    if (filled)
+        Picture(c, 3.5, 5, 12.5, 9.5);
+    else
+        c.Shape(c.Rect(3.5, 5, 12.5, 9.5), AccentLight);
+    // The month: a header row over the days, as many as stay at least two pixels each.
+    const int cols = c.S < 32 ? 4 : (c.S < 48 ? 5 : 7);
+    const int rows = c.S < 32 ? 2 : (c.S < 48 ? 3 : 4);
+    const double gap = std::max(1.0, std::round(0.3 * c.u));
+    const QRectF header = c.R(3.5, 10.5, 12.5, 11.5);
+    c.Bar(header, filled ? Accent : Detail);
+    const QRectF days(QPointF(header.left(), header.bottom() + gap), QPointF(header.right(), c.P(14)));
+    const QList<QRectF> cells = Cells(days, cols, rows, gap);
+    for (int k = 0; k < cells.size(); ++k)
+        c.Bar(cells[k], filled && k == cols + cols / 2 ? Accent : (filled ? Sheet : Detail));
+}
+
 void Draw(TCanvas& c, TKvIconId id)
 {
     switch (id) {
@@ -1070,12 +1109,52 @@ QPixmap KvDrawApplicationIcon(int size)
 {
     if (size <= 0)
         return QPixmap();
-    QImage image = NewImage(size);
-    {
-        TCanvas canvas(image, size, std::max(1, int(std::lround(size / 40.0))));
-        DrawApplication(canvas);
+    return QPixmap::fromImage(KvDrawDesktopIcon(kdApplication, size));
+}
+
+namespace {
+
+void DrawDesktopIcon(TKvDesktopIcon icon, QImage& image, int size, TKvSvgRecorder* svg)
+{
+    // Desktop pictures are shown large: their outlines grow with them.
+    TCanvas canvas(image, size, std::max(1, int(std::lround(size / 40.0))));
+    canvas.Svg = svg;
+    switch (icon) {
+    case kdApplication: DrawApplication(canvas); break;
+    case kdProjectFile: DrawFile(canvas, true); break;
+    case kdTemplateFile: DrawFile(canvas, false); break;
     }
-    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+QImage KvDrawDesktopIcon(TKvDesktopIcon icon, int size)
+{
+    if (size <= 0)
+        return QImage();
+    QImage image = NewImage(size);
+    DrawDesktopIcon(icon, image, size, nullptr);
+    return image;
+}
+
+QByteArray KvDesktopIconSvg(TKvDesktopIcon icon, int size)
+{
+    if (size <= 0)
+        return QByteArray();
+    QImage image = NewImage(size);
+    TKvSvgRecorder svg;
+    DrawDesktopIcon(icon, image, size, &svg);
+    return svg.Document(size);
+}
+
+QString KvDesktopIconName(TKvDesktopIcon icon)
+{
+    switch (icon) {
+    case kdApplication: return QStringLiteral(DORRIMAL_DESKTOP_ID);
+    case kdProjectFile: return QStringLiteral("application-x-dorrimal-project");
+    case kdTemplateFile: return QStringLiteral("application-x-dorrimal-template");
+    }
+    return QString();
 }
 
 QString KvIconThemeName(TKvIconId id)

@@ -3,7 +3,9 @@
 // freedesktop names so the program looks at home; every icon also has a picture drawn here, used
 // when the theme has no such name (or there is no theme at all, as on a bare X server or under
 // Windows). The program's own item kinds and commands no theme knows are always drawn here.
+#include <QByteArray>
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -80,3 +82,13 @@ QList<int> KvApplicationIconSizes();
 // One picture at a pixel size, drawn afresh.
 QPixmap KvDrawIcon(TKvIconId id, int size);
 QPixmap KvDrawApplicationIcon(int size);
+
+// The pictures a desktop shows for the program and for its two kinds of file, which are
+// installed as icon files (PNG sizes and SVG) by the build.
+enum TKvDesktopIcon { kdApplication, kdProjectFile, kdTemplateFile };
+// One picture at a pixel size. Needs no application object, so a build tool can draw it.
+QImage KvDrawDesktopIcon(TKvDesktopIcon icon, int size);
+// The same drawing as an SVG document of Size x Size (large sizes give the detailed variant).
+QByteArray KvDesktopIconSvg(TKvDesktopIcon icon, int size);
+// The icon's name in an icon theme (the desktop entry's and the file types' icon names).
+QString KvDesktopIconName(TKvDesktopIcon icon);

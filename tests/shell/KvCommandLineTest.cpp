@@ -6,6 +6,7 @@
 #include "render/KvPicture.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,16 @@ TEST(CommandLine, ParsesTheCommands)
     EXPECT_EQ(c.OpenFile, QStringLiteral("calendar.vqp"));
     EXPECT_EQ(ParseCommandLine({QStringLiteral("/open:\"my page.vqp\"")}).OpenFile, QStringLiteral("my page.vqp"));
     EXPECT_EQ(Parse(QString()).Command, cmdWindow);
+
+    c = Parse(QStringLiteral("--thumbnail 256 page.vqp /tmp/thumb-1.png"));
+    EXPECT_EQ(c.Command, cmdThumbnail);
+    EXPECT_EQ(c.ThumbnailSize, 256);
+    EXPECT_EQ(c.Input, QStringLiteral("page.vqp"));
+    EXPECT_EQ(c.Output, QStringLiteral("/tmp/thumb-1.png"));
+    c = Parse(QStringLiteral("--date 2027-02-01 --thumbnail 128 page.vqt out"));
+    EXPECT_EQ(c.Command, cmdThumbnail);
+    EXPECT_EQ(c.Date, QDate(2027, 2, 1));
+    EXPECT_EQ(c.Output, QStringLiteral("out")); // file managers choose the name
 }
 
 TEST(CommandLine, RefusesBadArguments)
@@ -62,6 +73,15 @@ TEST(CommandLine, RefusesBadArguments)
         "--dump --proof page.vqp",
         "--export a.png --dump page.vqp",
         "--dpi 300 page.vqp",
+        "--thumbnail",
+        "--thumbnail 256 page.vqp",              // no output
+        "--thumbnail 0 page.vqp out.png",
+        "--thumbnail 5000 page.vqp out.png",
+        "--thumbnail big page.vqp out.png",
+        "--thumbnail 256 page.vqp out.png extra.vqp",
+        "--thumbnail 256 page.vqp out.png --proof",
+        "--thumbnail 256 page.vqp out.png --export a.png",
+        "--thumbnail 256 a.vqp a.png --thumbnail 128 b.vqp b.png",
     };
     for (const char* line : bad)
         EXPECT_EQ(Parse(QString::fromLatin1(line)).Command, cmdUsageError) << line;
@@ -105,4 +125,48 @@ TEST(Headless, ExportsAProjectAndRefusesBrokenFiles)
     c = Parse(QStringLiteral("--export %1 --dpi 4800 %2").arg(huge, project));
     EXPECT_EQ(RunExport(c), 1);
     EXPECT_FALSE(QFile::exists(huge));
+}
+
+// The thumbnail a file manager asks for: the page fitted into the square, longer side filling it,
+// drawn as printed (not as a proof, which would leave the background out) and written as PNG
+// whatever the output is called. A file that cannot be read writes nothing.
+TEST(Headless, ThumbnailFitsThePageIntoTheSquare)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TDorrimDesignBase document;
+    document.Background().SetColorValue(biBackColor, clBlue);
+    const QString upright = dir.filePath(QStringLiteral("upright.vqp"));
+    ASSERT_TRUE(document.SaveToFile(upright, true));
+    document.Portrait = false;
+    const QString across = dir.filePath(QStringLiteral("across.vqt"));
+    ASSERT_TRUE(document.SaveToFile(across, false));
+
+    const struct {
+        QString File;
+        int Size;
+        QSize Expected;
+    } cases[] = {
+        {upright, 256, QSize(181, 256)}, {across, 256, QSize(256, 181)}, {upright, 128, QSize(91, 128)},
+        {across, 1000, QSize(1000, 707)}, {upright, 3, QSize(2, 3)},
+    };
+    for (const auto& c : cases) {
+        const QString out = dir.filePath(QStringLiteral("thumb-%1.tmp").arg(c.Size));
+        TKvCommandLine command = ParseCommandLine({QStringLiteral("--thumbnail"), QString::number(c.Size), c.File, out});
+        ASSERT_EQ(command.Command, cmdThumbnail);
+        ASSERT_EQ(RunThumbnail(command), 0) << c.Size;
+        const QImage image(out, "png");
+        EXPECT_EQ(image.size(), c.Expected) << c.Size;
+        EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF, 0x0000FFu) << c.Size;
+    }
+
+    QFile corrupt(dir.filePath(QStringLiteral("corrupt.vqp")));
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("x\x9c\x01\x02garbage");
+    corrupt.close();
+    for (const QString& name : {QStringLiteral("missing.vqp"), QStringLiteral("corrupt.vqp")}) {
+        const QString out = dir.filePath(name + QStringLiteral(".png"));
+        EXPECT_EQ(RunThumbnail(ParseCommandLine({QStringLiteral("--thumbnail"), QStringLiteral("64"), dir.filePath(name), out})), 1);
+        EXPECT_FALSE(QFile::exists(out)) << name.toStdString();
+    }
 }
