@@ -84,7 +84,13 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
     const QStringList added = {QStringLiteral("CapVersion"), QStringLiteral("TxtLibrariesUsed"),
                                QStringLiteral("MsgHolidayFileKept"), QStringLiteral("CapWeekNumbers"),
                                QStringLiteral("TxtWeekNumbersNone"), QStringLiteral("TxtWeekNumbersISO"),
-                               QStringLiteral("TxtWeekNumbersUS")};
+                               QStringLiteral("TxtWeekNumbersUS"), QStringLiteral("CapImportCalendarFile"),
+                               QStringLiteral("CapFromYear"), QStringLiteral("CapToYear"), QStringLiteral("CapDate"),
+                               QStringLiteral("CapRecurrence"), QStringLiteral("CapTitle"), QStringLiteral("FmtCalendarFiles"),
+                               QStringLiteral("TxtRepeatsExpanded"), QStringLiteral("TxtHolidaysToImport"),
+                               QStringLiteral("TxtIcsProblems"), QStringLiteral("TxtIcsMalformedLine"),
+                               QStringLiteral("TxtIcsBadDate"), QStringLiteral("TxtIcsNoStart"),
+                               QStringLiteral("TxtIcsRuleNotSupported"), QStringLiteral("TxtIcsUnterminated")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();
