@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets from the same kinds of files the tests use:
 // fuzz-seeds OUTDIR SOURCEDIR
 #include "FuzzMain.h"
+#include "calendar/KvIcsCalendar.h"
 #include "calendar/KvXSkinBaseW1.h"
 #include "content/KvRStream.h"
 #include "content/KvResTables.h"
@@ -95,6 +96,20 @@ int main(int argc, char** argv)
             Write(out + QStringLiteral("/holiday"), compressed ? QStringLiteral("zlib") : QStringLiteral("plain"), file);
         }
     }
+    // Calendar files: what the writer makes, and one with a time-zone block, folded lines and
+    // several kinds of repeat rules.
+    Write(out + QStringLiteral("/ics"), QStringLiteral("written"),
+          WriteIcsCalendar({{QDate(2026, 12, 25), QStringLiteral("Christmas"), true},
+                            {QDate(2027, 4, 2), QStringLiteral("Good Friday"), false}},
+                           QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)));
+    Write(out + QStringLiteral("/ics"), QStringLiteral("rules"),
+          QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+                     "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+                     "END:DAYLIGHT\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20201126\r\n"
+                     "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=4TH\r\nSUMMARY:Thanks\r\n giving\r\nEND:VEVENT\r\n"
+                     "BEGIN:VEVENT\r\nDTSTART;TZID=Europe/Berlin:20260101T100000\r\n"
+                     "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;COUNT=30\r\nEXDATE:20260130\r\n"
+                     "SUMMARY:Month end\\, last working day\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
     // A container with plain, compressed and bitmap entries.
     {
         QByteArray file;

@@ -37,6 +37,36 @@ const TKvEnumInfo& DayLengthInfo()
     return info;
 }
 
+const TKvEnumInfo& WeekNumbersInfo()
+{
+    static const TKvEnumInfo info{"TKvDWeekNumbers", {"wnNone", "wnISO", "wnUS"}};
+    return info;
+}
+
+int WeekNumberOf(const QDate& date, TKvDWeekNumbers numbering)
+{
+    if (!date.isValid())
+        return 0;
+    switch (numbering) {
+    case wnNone: break;
+    case wnISO: return date.weekNumber();
+    case wnUS: {
+        // Sunday-first weeks counted from the one that holds January 1, so the last days of
+        // December belong to week 1 when their week holds the next January 1.
+        if (date.addDays(6 - date.dayOfWeek() % 7).year() != date.year())
+            return 1;
+        const int lead = QDate(date.year(), 1, 1).dayOfWeek() % 7;
+        return (date.dayOfYear() - 1 + lead) / 7 + 1;
+    }
+    }
+    return 0;
+}
+
+int WeekNumbersFirstWeekday(TKvDWeekNumbers numbering)
+{
+    return numbering == wnUS ? 1 : 2;
+}
+
 // ---- TKvDWeekMonthItem ----
 
 const TKvClassInfo& TKvDWeekMonthItem::StaticClassInfo()
@@ -225,6 +255,15 @@ const TKvClassInfo& TKvDMonthItem::StaticClassInfo()
             IntegerIndex("Year", miYear),
             IntegerIndex("DatePos", miDatePos),
             IntegerIndex("DaySpace", miDaySpace),
+            // Added after the stored properties of older files, and written only when set, so
+            // those files load and save unchanged and readers that skip unknown names read ours.
+            [] {
+                TKvPropInfo p = kvprops::EnumProp("WeekNumbers", WeekNumbersInfo(), &TKvDMonthItem::WeekNumbers,
+                                                  &TKvDMonthItem::SetWeekNumbers);
+                p.HasDefault = true;
+                p.Default = int(wnNone);
+                return p;
+            }(),
         },
         [](TKvOwnedCollection* c) -> TKvCollectionItem* { return new TKvDMonthItem(c); }};
     return info;
@@ -243,6 +282,7 @@ void TKvDMonthItem::Assign(const TKvDesignItem& source)
         FMonth = s->FMonth;
         FYear = s->FYear;
         FMonthType = s->FMonthType;
+        FWeekNumbers = s->FWeekNumbers;
     }
     TKvDWeekMonthItem::Assign(source);
 }
@@ -281,6 +321,16 @@ void TKvDMonthItem::SetMonthType(TKvDMonthType value)
     if (value == FMonthType)
         return;
     FMonthType = value;
+    InvalidateLayout();
+    PictureDirty = true;
+    Changed();
+}
+
+void TKvDMonthItem::SetWeekNumbers(TKvDWeekNumbers value)
+{
+    if (value == FWeekNumbers)
+        return;
+    FWeekNumbers = value;
     InvalidateLayout();
     PictureDirty = true;
     Changed();
@@ -334,8 +384,9 @@ void TKvDMonthItem::FitHorzLine()
     const int start = int(std::trunc(double(ih) / 2.7));
     DevFontHeight = FitFontHeight(start, 11, c, need, ProportionalGuess(start - 1, need(start - 1), c));
     canvas.SetHeight(DevFontHeight);
-    // The row is as tall as its font needs, whatever the stored height.
-    DevHeight = int(std::trunc(2.5 * canvas.TextHeight())) + 2 * bw + bs;
+    // The row is as tall as its font needs, whatever the stored height; week numbers get a
+    // band of half that font below the numbers.
+    DevHeight = int(std::trunc(2.5 * canvas.TextHeight())) + 2 * bw + bs + WeekBand(canvas);
 }
 
 void TKvDMonthItem::FitVertLine()
@@ -358,7 +409,7 @@ void TKvDMonthItem::FitVertLine()
     canvas.SetHeight(DevFontHeight);
     // The column is as wide as its names and numbers need, whatever the stored width.
     const int e = canvas.TextWidth(QStringLiteral("8"));
-    DevWidth = canvas.MaxWidth(names) + 5 * e + 2 * bw + bs;
+    DevWidth = canvas.MaxWidth(names) + 5 * e + 2 * bw + bs + (FWeekNumbers != wnNone ? 3 * e : 0);
     if (DayFont().Style.Contains(fsItalic))
         DevWidth += e / 2;
 }

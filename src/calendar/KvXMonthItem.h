@@ -6,6 +6,8 @@
 #include "document/KvXCalendarSettings.h"
 #include "document/KvXBorderItem.h"
 
+#include <QDate>
+
 struct TKvWeekendBacks;
 struct TKvMonthDays;
 class TKvDayCanvas;
@@ -13,6 +15,9 @@ class TKvDayCanvas;
 enum TKvDMonthType { mtBox, mtHorzLine, mtVertLine };
 enum TKvDMonthLength { mtLong, mtShort };
 enum TKvDDayLength { dtLong, dtShort, dtLetter };
+// Week numbers beside the days of a month: none; ISO 8601 (weeks from Monday, week 1 holds the
+// year's first Thursday); or US (weeks from Sunday, week 1 holds January 1).
+enum TKvDWeekNumbers { wnNone, wnISO, wnUS };
 
 // Content-level indices of week-based items and the month item's own values.
 enum TKvWeekMonthIndex {
@@ -26,6 +31,12 @@ enum TKvWeekMonthIndex {
 const TKvEnumInfo& MonthTypeInfo();
 const TKvEnumInfo& MonthLengthInfo();
 const TKvEnumInfo& DayLengthInfo();
+const TKvEnumInfo& WeekNumbersInfo();
+
+// The week number of a date in a numbering; 0 for wnNone or a date that is not valid.
+int WeekNumberOf(const QDate& date, TKvDWeekNumbers numbering);
+// The calendar weekday (1 = Sunday) a numbering's weeks start on.
+int WeekNumbersFirstWeekday(TKvDWeekNumbers numbering);
 
 class TKvDWeekMonthItem : public TKvDBorderItem {
 public:
@@ -108,6 +119,8 @@ public:
     int Year() const { return FYear; }
     int DatePos() const { return FDatePos; }
     int DaySpace() const { return FDaySpace; }
+    TKvDWeekNumbers WeekNumbers() const { return FWeekNumbers; }
+    void SetWeekNumbers(TKvDWeekNumbers value);
 
     // Run-time state of the last layout.
     int ActualMonth = 1;
@@ -135,10 +148,17 @@ private:
     void PaintBoxFace(TKvDayCanvas& canvas);
     void PaintHorzFace(TKvDayCanvas& canvas);
     void PaintVertFace(TKvDayCanvas& canvas);
+    // Height of the band under a horizontal line that holds its week numbers (0 without them),
+    // measured with the canvas at the line's font.
+    int WeekBand(TKvDayCanvas& canvas) const;
+    // The week number of Day drawn at two thirds of the current font height with its left edge at X and
+    // its cell's bottom at Bottom, on the days a week starts and on the first.
+    void PaintWeekMark(TKvDayCanvas& canvas, int day, int weekday, int x, int bottom);
 
     TKvDMonthType FMonthType = mtBox;
     int FMonth = 0;
     int FYear = 0;
     int FDatePos = 5;
     int FDaySpace = 2;
+    TKvDWeekNumbers FWeekNumbers = wnNone;
 };

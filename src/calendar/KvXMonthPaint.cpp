@@ -389,6 +389,8 @@ struct TBoxGeometry {
     int C, R;      // column width and row height
     int Right;     // right edge of the inner area
     int First;     // calendar weekday of column 1
+    int Wc;        // width of the week-number column (0 without week numbers)
+    int X0;        // left edge of column 1
 
     // Calendar weekday shown in column K (1..7).
     int ColumnWeekday(int k) const { return (First + k - 2) % 7 + 1; }
@@ -403,7 +405,11 @@ TBoxGeometry BoxGeometry(const TKvDMonthItem& item)
     g.H = item.DevHeight;
     g.Bw = item.DevBorderWidth;
     g.Bs = item.DevBorderShadow;
-    g.C = (g.W - 2 * g.Bw - g.Bs) / 7;
+    const int iw = g.W - 2 * g.Bw - g.Bs;
+    // Week numbers take a column about half as wide as a day's, left of the days.
+    g.Wc = item.WeekNumbers() != wnNone ? std::max(0, iw / 15) : 0;
+    g.C = (iw - g.Wc) / 7;
+    g.X0 = g.Bw + g.Wc;
     g.R = (g.H - 2 * g.Bw - g.Bs) / 8;
     g.Right = g.W - g.Bw - g.Bs;
     g.First = FirstColumnWeekday(item.CalendarSettings);
@@ -421,23 +427,23 @@ void TKvDMonthItem::PaintBoxBack(TKvDayCanvas& canvas, const TKvWeekendBacks& ba
     for (int k = 1; k <= 7; ++k) {
         const int d = g.ColumnWeekday(k);
         const TColor color = d == 1 ? backs.Sunday : d == 7 ? backs.Saturday : clNone;
-        const int right = k == 7 ? g.Right : bw + k * c + 1;
-        canvas.Fill(TRect(bw + (k - 1) * c, bw, right, g.H - bw - g.Bs), color);
+        const int right = k == 7 ? g.Right : g.X0 + k * c + 1;
+        canvas.Fill(TRect(g.X0 + (k - 1) * c, bw, right, g.H - bw - g.Bs), color);
     }
     canvas.Fill(TRect(bw, bw, g.Right, bw + r + 1), backs.Sunday);
 
     const TKvMonthDays days = Days();
     if (days.Valid) {
-        int x = bw + g.FirstColumn(days) * c;
+        int x = g.X0 + g.FirstColumn(days) * c;
         int y = bw + 2 * r;
         for (int n = 1; n <= days.Count; ++n) {
             if (HolidayFlags[n]) {
-                const int right = x < bw + 6 * c ? x + c : g.Right;
+                const int right = x < g.X0 + 6 * c ? x + c : g.Right;
                 canvas.Fill(TRect(x, y, right, y + r), DayBackColor(n, days.Weekday(n), backs));
             }
             x += c;
-            if (x >= bw + 7 * c) {
-                x = bw;
+            if (x >= g.X0 + 7 * c) {
+                x = g.X0;
                 y += r;
             }
         }
@@ -447,8 +453,9 @@ void TKvDMonthItem::PaintBoxBack(TKvDayCanvas& canvas, const TKvWeekendBacks& ba
     if (lw >= 1) {
         // Each line is lw + 1 pixels thick, centred on the cell edge; none inside the title row.
         const int a = lw / 2, b = lw - a;
-        for (int k = 1; k <= 6; ++k)
-            canvas.Fill(TRect(bw + k * c - a, bw + r, bw + k * c + b + 1, g.H - bw - g.Bs), MonthGridColor());
+        // The week-number column has a line of its own on its right.
+        for (int k = g.Wc > 0 ? 0 : 1; k <= 6; ++k)
+            canvas.Fill(TRect(g.X0 + k * c - a, bw + r, g.X0 + k * c + b + 1, g.H - bw - g.Bs), MonthGridColor());
         for (int k = 1; k <= 7; ++k)
             canvas.Fill(TRect(bw, bw + k * r - a, g.Right, bw + k * r + b + 1), MonthGridColor());
     }
@@ -486,7 +493,7 @@ void TKvDMonthItem::PaintBoxFace(TKvDayCanvas& canvas)
     const int nameY = bw + std::max(0, HalfRest(r, canvas.TextHeight()));
     for (int k = 1; k <= 7; ++k) {
         const int d = g.ColumnWeekday(k);
-        const int nameX = bw + std::max(0, (c - canvas.TextWidth(names[d])) / 2);
+        const int nameX = g.X0 + std::max(0, (c - canvas.TextWidth(names[d])) / 2);
         canvas.Text((k - 1) * c + nameX, r + nameY, names[d], WeekdayTextColor(*this, d));
     }
 
@@ -511,7 +518,7 @@ void TKvDMonthItem::PaintBoxFace(TKvDayCanvas& canvas)
         else
             numberY += r - r / 10 - th;
     }
-    int x = bw + g.FirstColumn(days) * c;
+    int x = g.X0 + g.FirstColumn(days) * c;
     int y = bw + 2 * r;
     for (int n = 1; n <= days.Count; ++n) {
         const QString number = QString::number(n);
@@ -525,12 +532,65 @@ void TKvDMonthItem::PaintBoxFace(TKvDayCanvas& canvas)
         if (IsToday(n))
             canvas.TodayFrame(TRect(x, y, x + c, y + r), TodayColor());
         x += c;
-        if (x >= bw + 7 * c) {
-            x = bw;
+        if (x >= g.X0 + 7 * c) {
+            x = g.X0;
             numberY += r;
             y += r;
         }
     }
+
+    if (g.Wc <= 0)
+        return;
+    // Each week row that shows days of the month is numbered by its middle day, which lies in
+    // the week that holds most of the row's days whatever day the grid starts on.
+    canvas.SetHeight(std::max(1, std::abs(f / 2)));
+    const int th = canvas.TextHeight();
+    const int j = g.FirstColumn(days);
+    const QDate first(ActualYear, ActualMonth, 1);
+    for (int row = 0; row < 6 && row * 7 - j + 1 <= days.Count; ++row) {
+        const int week = WeekNumberOf(first.addDays(row * 7 - j + 3), WeekNumbers());
+        if (week <= 0)
+            continue;
+        const QString text = QString::number(week);
+        canvas.Text(bw + std::max(0, (g.Wc - canvas.TextWidth(text)) / 2),
+                    bw + (2 + row) * r + std::max(0, HalfRest(r, th)), text, DayColor());
+    }
+}
+
+namespace {
+
+// Week marks of the line layouts: two thirds of the day font, small beside the days but readable
+// where the line's font is small already.
+int WeekMarkHeight(int dayHeight)
+{
+    return std::max(1, dayHeight * 2 / 3);
+}
+
+} // namespace
+
+void TKvDMonthItem::PaintWeekMark(TKvDayCanvas& canvas, int day, int weekday, int x, int bottom)
+{
+    if (WeekNumbers() == wnNone || (day != 1 && weekday != WeekNumbersFirstWeekday(WeekNumbers())))
+        return;
+    const int week = WeekNumberOf(QDate(ActualYear, ActualMonth, day), WeekNumbers());
+    if (week <= 0)
+        return;
+    const int height = canvas.Height();
+    canvas.SetHeight(WeekMarkHeight(height));
+    canvas.Text(x, bottom - canvas.TextHeight(), QString::number(week), DayColor());
+    canvas.SetHeight(height);
+}
+
+int TKvDMonthItem::WeekBand(TKvDayCanvas& canvas) const
+{
+    if (WeekNumbers() == wnNone)
+        return 0;
+    const int height = canvas.Height();
+    const int full = canvas.TextHeight();
+    canvas.SetHeight(WeekMarkHeight(height));
+    const int half = canvas.TextHeight();
+    canvas.SetHeight(height);
+    return half + full / 8;
 }
 
 // ---- The line layouts ----
@@ -586,7 +646,8 @@ void TKvDMonthItem::PaintHorzFace(TKvDayCanvas& canvas)
     const int bw = DevBorderWidth, bs = DevBorderShadow;
     canvas.SetHeight(DevFontHeight);
     const int t = canvas.TextHeight();
-    const int gap = (DevHeight - 2 * t - 2 * bw - bs) / 4;
+    const int band = WeekBand(canvas);
+    const int gap = (DevHeight - band - 2 * t - 2 * bw - bs) / 4;
     const TKvDayNames& names = DayNames();
     for (int i = 1; i <= days.Count; ++i) {
         const int d = days.Weekday(i);
@@ -595,6 +656,7 @@ void TKvDMonthItem::PaintHorzFace(TKvDayCanvas& canvas)
         const QString number = QString::number(i);
         canvas.Text(left + (g.C - canvas.TextWidth(names[d])) / 2, bw + gap, names[d], color);
         canvas.Text(left + (g.C - canvas.TextWidth(number)) / 2, bw + 3 * gap + t, number, color);
+        PaintWeekMark(canvas, i, d, left + g.C / 10, DevHeight - bw - bs);
         if (IsToday(i))
             canvas.TodayFrame(TRect(left, 0, left + g.C, DevHeight - bs), TodayColor());
     }
@@ -631,6 +693,7 @@ void TKvDMonthItem::PaintVertFace(TKvDayCanvas& canvas)
         const TColor color = DayTextColor(i, d);
         canvas.Text(bw + e, y, names[d], color);
         canvas.Text(bw + 2 * e + m, y, QString::number(i), color);
+        PaintWeekMark(canvas, i, d, bw + 5 * e + m, y + canvas.TextHeight());
         if (IsToday(i))
             canvas.TodayFrame(TRect(0, bw + (i - 1) * rh, DevWidth, bw + i * rh), TodayColor());
     }

@@ -1,5 +1,6 @@
 #include "HolidayF.h"
 
+#include "KvIcsImportD.h"
 #include "KvMessageDlg.h"
 #include "KvXFileDialogs.h"
 #include "KvXHolidayList.h"
@@ -7,7 +8,10 @@
 #include "calendar/KvXSkinBaseW1.h"
 #include "content/KvXLang.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QSaveFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -51,6 +55,7 @@ THolidayForm::THolidayForm(QWidget* parent) : QDialog(parent)
     FDeleteAll = button("DeleteAllButton");
     side->addSpacing(12);
     FImport = button("ImportButton");
+    FExport = button("ExportButton");
     side->addStretch(1);
     groupLayout->addLayout(side);
     layout->addWidget(FGroup, 1);
@@ -59,11 +64,15 @@ THolidayForm::THolidayForm(QWidget* parent) : QDialog(parent)
 
     FOpenDlg = new TKvXOpenDialog(this);
     FOpenDlg->FileName = QStringLiteral("wholiday.dat");
+    FSaveDlg = new TKvXSaveDialog(this);
+    FSaveDlg->FileName = QStringLiteral("holidays.ics");
+    FSaveDlg->DefaultExt = QStringLiteral("ics");
 
     connect(FAdd, &QPushButton::clicked, this, [this] { AddHoliday(); });
     connect(FDelete, &QPushButton::clicked, this, [this] { DeleteHoliday(); });
     connect(FDeleteAll, &QPushButton::clicked, this, [this] { DeleteAllHolidays(); });
     connect(FImport, &QPushButton::clicked, this, [this] { ImportHolidays(); });
+    connect(FExport, &QPushButton::clicked, this, [this] { ExportHolidays(); });
     connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     FLanguageCallback = RegisterLanguageCallback([this](QObject*) { ApplyLanguage(); }, this);
@@ -83,10 +92,13 @@ void THolidayForm::ApplyLanguage()
     FDelete->setText(KvWord("CapDelete", "Delete"));
     FDeleteAll->setText(KvWord("CapDeleteAll", "Delete All"));
     FImport->setText(KvWord("CapImport", "Import"));
+    FExport->setText(KvWord("CapExport", "Export"));
     FButtons->button(QDialogButtonBox::Ok)->setText(KvWord("CapOK", "OK"));
     FButtons->button(QDialogButtonBox::Cancel)->setText(KvWord("CapCancel", "Cancel"));
-    FOpenDlg->Filter = KvWord("FmtHolidayFiles", "Holiday files") + QStringLiteral(" (*.dat)|*.dat;*.DAT|") +
+    const QString calendars = KvWord("FmtCalendarFiles", "Calendar files") + QStringLiteral(" (*.ics)|*.ics;*.ICS|");
+    FOpenDlg->Filter = KvWord("FmtHolidayFiles", "Holiday files") + QStringLiteral(" (*.dat)|*.dat;*.DAT|") + calendars +
         KvWord("FmtAllFiles", "All files") + QStringLiteral(" (*.*)|*.*");
+    FSaveDlg->Filter = calendars + KvWord("FmtAllFiles", "All files") + QStringLiteral(" (*.*)|*.*");
     FList->Relabel();
 }
 
@@ -128,6 +140,20 @@ void THolidayForm::ImportHolidays()
     if (!FOpenDlg->Execute())
         return;
     const QString fileName = FOpenDlg->FileName;
+    // A calendar file is known by its first line, whatever its name.
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.peek(64).trimmed();
+        const bool bom = head.startsWith("\xEF\xBB\xBF");
+        if (head.mid(bom ? 3 : 0).trimmed().toUpper().startsWith("BEGIN:VCALENDAR") ||
+            fileName.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive)) {
+            // Calendar files are text of a few hundred kilobytes at most; a huge one is no calendar.
+            const QByteArray bytes = file.size() <= 64 * 1024 * 1024 ? file.readAll() : QByteArray();
+            ImportCalendar(fileName, bytes, how == mrReplace);
+            return;
+        }
+        file.close();
+    }
     TWHolidayBase imported;
     PrepareHolidayBase(imported, QStringLiteral("HBase"));
     const bool loaded = imported.LoadFromFile(fileName);
@@ -145,4 +171,39 @@ void THolidayForm::ImportHolidays()
     if (how == mrReplace)
         FList->Clear();
     FList->AppendFromDatabase(imported);
+}
+
+void THolidayForm::ImportCalendar(const QString& fileName, const QByteArray& bytes, bool replace)
+{
+    const TKvIcsCalendar calendar = ReadIcsCalendar(bytes);
+    if (!calendar.IsCalendar) {
+        KvMessageDlg(this, Filled("MsgInvalidFileFormat", "Invalid file format %s!", fileName), miWarning,
+                     {{"CapOK", mrOk}}, mrOk);
+        return;
+    }
+    TKvIcsImportDialog preview(calendar, Today().year(), this);
+    if (preview.exec() != QDialog::Accepted)
+        return;
+    if (replace)
+        FList->Clear();
+    for (const TKvIcsHoliday& h : preview.Holidays())
+        FList->AddRow(h.Date, h.Yearly ? 1 : 0, h.Title, clNone, 0);
+}
+
+void THolidayForm::ExportHolidays()
+{
+    if (!FSaveDlg->Execute())
+        return;
+    QList<TKvIcsHoliday> holidays;
+    for (int i = 0; i < FList->Count(); ++i) {
+        const TKvIdxHolidayPanel* row = FList->Row(i);
+        holidays.append({row->Date(), row->Title(), row->Recurrence() != 0});
+    }
+    // Written whole or not at all: a failed write leaves an earlier file as it was.
+    QSaveFile file(FSaveDlg->FileName);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(WriteIcsCalendar(holidays, QDateTime::currentDateTimeUtc())) < 0 || !file.commit()) {
+        KvMessageDlg(this, Filled("MsgUnableSave", "Unable to save %s", FSaveDlg->FileName), miWarning,
+                     {{"CapOK", mrOk}}, mrOk);
+    }
 }

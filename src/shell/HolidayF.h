@@ -1,6 +1,6 @@
 #pragma once
-// The holiday dialog: the list of important dates and holidays with Add, Delete, Delete All and
-// Import, closed with OK or Cancel (or Escape). It edits only its own rows; the main window
+// The holiday dialog: the list of important dates and holidays with Add, Delete, Delete All,
+// Import (holiday files and calendar files) and Export (as a calendar file), closed with OK or Cancel (or Escape). It edits only its own rows; the main window
 // writes them into the holiday database and the holiday file after OK, and refills them from the
 // database after Cancel.
 #include <QDialog>
@@ -10,6 +10,7 @@ class QGroupBox;
 class QPushButton;
 class TKvIdxWHolidayList;
 class TKvXOpenDialog;
+class TKvXSaveDialog;
 class TLanguageInitObject;
 
 class THolidayForm : public QDialog {
@@ -25,9 +26,13 @@ public:
     void DeleteHoliday();
     void DeleteAllHolidays();
     void ImportHolidays();
+    // The rows as a calendar file (.ics) any calendar program can read.
+    void ExportHolidays();
 
 private:
     void ApplyLanguage();
+    // A calendar file chosen for import: its dates shown first, then added (or replacing).
+    void ImportCalendar(const QString& fileName, const QByteArray& bytes, bool replace);
 
     TKvIdxWHolidayList* FList;
     QGroupBox* FGroup;
@@ -35,7 +40,9 @@ private:
     QPushButton* FDelete;
     QPushButton* FDeleteAll;
     QPushButton* FImport;
+    QPushButton* FExport;
     QDialogButtonBox* FButtons;
     TKvXOpenDialog* FOpenDlg;
+    TKvXSaveDialog* FSaveDlg;
     TLanguageInitObject* FLanguageCallback = nullptr;
 };

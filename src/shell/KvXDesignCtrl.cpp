@@ -2,6 +2,8 @@
 // picture on screen with its selection marks. Mouse and key handling is in KvXDesignMouse.cpp.
 #include "KvXDesignCtrl.h"
 
+#include <QRubberBand>
+
 #include "KvCursors.h"
 #include "document/KvXBorderItem.h"
 
@@ -275,6 +277,8 @@ TKvXPageDesigner::TKvXPageDesigner(QWidget* parent, TKvComponent* owner)
     FComposer.PagePicture.SetUse32Bit(true);
     resize(210, 297);
     FDragFrame = new TKvDragFrame(this);
+    FBand = new QRubberBand(QRubberBand::Rectangle, this);
+    FBand->hide();
     InstallEvents();
     FComposer.UpdateGridAndGuides();
     UpdateScale();

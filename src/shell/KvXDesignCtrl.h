@@ -151,6 +151,13 @@ public:
     void PaintSelection() { update(); }
     // What the Delete key does: asks, then deletes the selected items unless the first is locked.
     void DeleteSelection();
+    // Keyboard selection: every item, none, and moving the selection by document units (its
+    // locked items stay where they are). A move fires OnMoved like a drag.
+    void SelectAll();
+    void ClearSelection();
+    void MoveSelectionBy(int dx, int dy);
+    // The rubber band shown while dragging over empty page space.
+    QWidget* SelectionBand() const { return FBand; }
 
     void UpdateZoom() override;
     void UpdateScale() override;
@@ -170,6 +177,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
@@ -187,4 +195,7 @@ private:
     bool FMoving = false;
     bool FResizing = false;
     int FActiveHandle = 0;
+    // Selecting by a band dragged over empty space; Shift adds to the selection.
+    QWidget* FBand = nullptr;
+    bool FBanding = false;
 };

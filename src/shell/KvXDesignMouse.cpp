@@ -1,5 +1,7 @@
 // The page designer's interaction: cursor feedback over items and handles, click selection,
 // moving and resizing the selection with a feedback frame and snapping, and the Delete key.
+// Beyond plain clicks: Shift+click adds or removes an item, a band dragged over empty space
+// selects what lies inside it, and the keyboard selects all, clears and nudges the selection.
 #include "KvXDesignCtrl.h"
 
 #include "KvCursors.h"
@@ -7,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRubberBand>
 
 #include <cmath>
 
@@ -99,10 +102,34 @@ void TKvXPageDesigner::mousePressEvent(QMouseEvent* event)
     TKvXCustomDesigner::mousePressEvent(event);
     const int x = event->position().toPoint().x();
     const int y = event->position().toPoint().y();
-    FMoving = FResizing = false;
+    FMoving = FResizing = FBanding = false;
     FMouseDown = QPoint(x, y);
     TKvXDesignCollection& coll = Collection();
     const QList<TKvDesignItem*> z = coll.ZOrder.Items();
+    if (event->button() != Qt::LeftButton)
+        return;
+
+    // Shift+click adds the top-most item under the mouse to the selection or takes it out; an
+    // item added starts a move of the whole selection like a plain click.
+    if (event->modifiers() & Qt::ShiftModifier) {
+        for (auto it = z.crbegin(); it != z.crend(); ++it) {
+            TKvDesignItem* item = *it;
+            if (!item->HitTest(x, y))
+                continue;
+            item->SetSelected(!item->Selected());
+            update();
+            if (item->Selected() && !item->Locked()) {
+                HoverTest(item, x, y);
+                FActiveHandle = 0;
+                FMoving = true;
+                StartDrag(item);
+            }
+            return;
+        }
+        if (!DragScroll())
+            FBanding = true;
+        return;
+    }
 
     // A handle of the top-most selected, unlocked item under the mouse starts a resize.
     for (auto it = z.crbegin(); it != z.crend(); ++it) {
@@ -144,6 +171,8 @@ void TKvXPageDesigner::mousePressEvent(QMouseEvent* event)
         DeselectAllBut(coll, nullptr);
         update();
     }
+    if (!DragScroll())
+        FBanding = true;
 }
 
 void TKvXPageDesigner::mouseMoveEvent(QMouseEvent* event)
@@ -151,6 +180,11 @@ void TKvXPageDesigner::mouseMoveEvent(QMouseEvent* event)
     TKvXCustomDesigner::mouseMoveEvent(event);
     const int x = event->position().toPoint().x();
     const int y = event->position().toPoint().y();
+    if (FBanding) {
+        FBand->setGeometry(QRect(FMouseDown, QPoint(x, y)).normalized());
+        FBand->show();
+        return;
+    }
     if (!FMoving && !FResizing) {
         const QList<TKvDesignItem*> selected = Collection().Selection.Items();
         for (TKvDesignItem* item : selected)
@@ -184,10 +218,26 @@ void TKvXPageDesigner::mouseMoveEvent(QMouseEvent* event)
 void TKvXPageDesigner::mouseReleaseEvent(QMouseEvent* event)
 {
     TKvXCustomDesigner::mouseReleaseEvent(event);
-    if (!FMoving && !FResizing)
-        return;
     const int x = event->position().toPoint().x();
     const int y = event->position().toPoint().y();
+    if (FBanding) {
+        FBanding = false;
+        FBand->hide();
+        // Items wholly inside the band join the selection; a band of a few pixels is a click.
+        const QRect band = QRect(FMouseDown, QPoint(x, y)).normalized();
+        if (band.width() < 3 && band.height() < 3)
+            return;
+        for (TKvDesignItem* item : Collection().ZOrder.Items()) {
+            const TRect& r = item->HitRects[0];
+            if (r.Right > r.Left && r.Left >= band.left() && r.Top >= band.top() && r.Right <= band.right() + 1 &&
+                r.Bottom <= band.bottom() + 1)
+                item->SetSelected(true);
+        }
+        update();
+        return;
+    }
+    if (!FMoving && !FResizing)
+        return;
     // Without Fast nothing was shown, so nothing moves: the drag only snaps what is there.
     const float scale = Collection().DeviceScale();
     const int dx = Fast() ? RoundHalfEven(double(float(x - FMouseDown.x()) * scale)) : 0;
@@ -227,6 +277,70 @@ void TKvXPageDesigner::mouseReleaseEvent(QMouseEvent* event)
     Collection().LayoutDirty = true;
     Rebuild();
     Fire(OnSized);
+}
+
+void TKvXPageDesigner::SelectAll()
+{
+    for (TKvDesignItem* item : Collection().ZOrder.Items())
+        if (!item->Selected())
+            item->SetSelected(true);
+    update();
+}
+
+void TKvXPageDesigner::ClearSelection()
+{
+    DeselectAllBut(Collection(), nullptr);
+    update();
+}
+
+void TKvXPageDesigner::MoveSelectionBy(int dx, int dy)
+{
+    bool moved = false;
+    for (TKvDesignItem* item : Collection().Selection.Items()) {
+        if (item->Locked())
+            continue;
+        item->SetIntegerValue(diLeft, item->Left() + dx);
+        item->SetIntegerValue(diTop, item->Top() + dy);
+        moved = true;
+    }
+    if (!moved)
+        return;
+    Rebuild();
+    DoChanged();
+    Fire(OnMoved);
+}
+
+void TKvXPageDesigner::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool busy = FMoving || FResizing || FBanding;
+    if (event->matches(QKeySequence::SelectAll) && !busy) {
+        SelectAll();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && !busy && Collection().Selection.Count() > 0) {
+        ClearSelection();
+        return;
+    }
+    int sx = 0, sy = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: sx = -1; break;
+    case Qt::Key_Right: sx = 1; break;
+    case Qt::Key_Up: sy = -1; break;
+    case Qt::Key_Down: sy = 1; break;
+    default: break;
+    }
+    if ((sx != 0 || sy != 0) && !busy && Collection().Selection.Count() > 0 &&
+        (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        // One screen pixel in document units, or with Shift one grid step.
+        const float scale = Collection().DeviceScale();
+        const int pixel = std::max(1, RoundHalfEven(double(scale)));
+        const int stepX = mods == Qt::ShiftModifier ? std::max(1, FComposer.GridX) : pixel;
+        const int stepY = mods == Qt::ShiftModifier ? std::max(1, FComposer.GridY) : pixel;
+        MoveSelectionBy(sx * stepX, sy * stepY);
+        return;
+    }
+    TKvXCustomDesigner::keyPressEvent(event);
 }
 
 void TKvXPageDesigner::keyReleaseEvent(QKeyEvent* event)

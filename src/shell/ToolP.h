@@ -263,6 +263,7 @@ private:
     QLineEdit* FYearEdit = nullptr;
     QButtonGroup* FMonthLengthGroup = nullptr;
     QButtonGroup* FDayLengthGroup = nullptr;
+    QComboBox* FWeekNumbersList = nullptr;
 };
 
 // The family a document's font name shows as: the stored name when the family a font dialog

@@ -299,6 +299,19 @@ QWidget* TToolPanel::CreateMonthSection()
             Edit([id](TKvDesignItem& item) { static_cast<TKvDMonthItem&>(item).SetDayLength(TKvDDayLength(id)); });
     });
     layout->addWidget(NewCommand("ApplyNamesBtn", "CapApplyNameSetToallMonths", &TToolPanel::ApplyNamesToAllMonths));
+
+    QGroupBox* weeks = NewGroup("WeekNumbersGroup", "CapWeekNumbers");
+    auto* weeksLayout = new QVBoxLayout(weeks);
+    FWeekNumbersList = new QComboBox;
+    FWeekNumbersList->setObjectName(QStringLiteral("WeekNumbersList"));
+    for (int n = wnNone; n <= wnUS; ++n)
+        FWeekNumbersList->addItem(QString(), n);
+    weeksLayout->addWidget(FWeekNumbersList);
+    layout->addWidget(weeks);
+    connect(FWeekNumbersList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            Edit([index](TKvDesignItem& item) { static_cast<TKvDMonthItem&>(item).SetWeekNumbers(TKvDWeekNumbers(index)); });
+    });
     layout->addStretch(1);
     return section;
 }
@@ -338,6 +351,7 @@ void TToolPanel::FillMonth()
     FMonthLengthGroup->button(month->MonthLength() == mtShort ? mtShort : mtLong)->setChecked(true);
     if (QAbstractButton* b = FDayLengthGroup->button(month->DayLength()))
         b->setChecked(true);
+    FWeekNumbersList->setCurrentIndex(month->WeekNumbers());
 
     // Relative values the panel has no radio for show as the current month; the item keeps them
     // until a radio is used.
@@ -394,6 +408,9 @@ void TToolPanel::ApplyMonthLanguage()
         FMonthList->setItemText(m - 1, locale.standaloneMonthName(m, QLocale::LongFormat));
     for (int type = mtBox; type <= mtVertLine; ++type)
         FMonthTypeGroup->button(type)->setToolTip(LayoutTip(type));
+    const char* const weekKeys[] = {"TxtWeekNumbersNone", "TxtWeekNumbersISO", "TxtWeekNumbersUS"};
+    for (int n = wnNone; n <= wnUS; ++n)
+        FWeekNumbersList->setItemText(n, Translate(QString::fromLatin1(weekKeys[n])));
     if (Month())
         FDatePosLabel->setText(DatePosCaption(Month()->DatePos()));
 }

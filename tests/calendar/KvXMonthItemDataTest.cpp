@@ -44,7 +44,7 @@ TEST(MonthItemData, PublishedPropertiesInStoredOrder)
                      "MonthGridColor", "DayContrast", "DayShadow", "MonthGrid", "MonthLength", "DayLength"}));
     const TKvClassInfo& month = TKvDMonthItem::StaticClassInfo();
     EXPECT_EQ(month.Parent, &week);
-    EXPECT_EQ(OwnNames(month), Names({"MonthType", "Month", "Year", "DatePos", "DaySpace"}));
+    EXPECT_EQ(OwnNames(month), Names({"MonthType", "Month", "Year", "DatePos", "DaySpace", "WeekNumbers"}));
     const TKvClassInfo& monthText = TKvDMonthTextItem::StaticClassInfo();
     EXPECT_EQ(monthText.Parent, &TKvDTextItem::StaticClassInfo());
     EXPECT_EQ(OwnNames(monthText), Names({"Month", "Year"}));
@@ -52,8 +52,8 @@ TEST(MonthItemData, PublishedPropertiesInStoredOrder)
     // The full list runs from the item base through the frame to the month's own values.
     const auto& all = month.Properties();
     EXPECT_EQ(QString::fromLatin1(all.front().Name), QStringLiteral("DisplayName"));
-    EXPECT_EQ(QString::fromLatin1(all.back().Name), QStringLiteral("DaySpace"));
-    EXPECT_EQ(all.size(), TKvDBorderItem::StaticClassInfo().Properties().size() + 17 + 5);
+    EXPECT_EQ(QString::fromLatin1(all.back().Name), QStringLiteral("WeekNumbers"));
+    EXPECT_EQ(all.size(), TKvDBorderItem::StaticClassInfo().Properties().size() + 17 + 6);
 
     EXPECT_EQ(month.Find(QStringLiteral("DayFont"))->Kind, pkFont);
     EXPECT_EQ(month.Find(QStringLiteral("MonthType"))->Enum->NameOf(mtVertLine), QStringLiteral("mtVertLine"));

@@ -86,7 +86,16 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("CapPrintYear"), QStringLiteral("MsgImageTooLarge"),
                                QStringLiteral("MsgLowResolutionPictures"), QStringLiteral("MsgNotEnoughMemory"),
                                QStringLiteral("MsgReplaceSeries"), QStringLiteral("TxtFirstMonth"),
-                               QStringLiteral("TxtNumberOfPages")};
+                               QStringLiteral("TxtNumberOfPages"),
+                               QStringLiteral("CapWeekNumbers"),
+                               QStringLiteral("TxtWeekNumbersNone"), QStringLiteral("TxtWeekNumbersISO"),
+                               QStringLiteral("TxtWeekNumbersUS"), QStringLiteral("CapImportCalendarFile"),
+                               QStringLiteral("CapFromYear"), QStringLiteral("CapToYear"), QStringLiteral("CapDate"),
+                               QStringLiteral("CapRecurrence"), QStringLiteral("CapTitle"), QStringLiteral("FmtCalendarFiles"),
+                               QStringLiteral("TxtRepeatsExpanded"), QStringLiteral("TxtHolidaysToImport"),
+                               QStringLiteral("TxtIcsProblems"), QStringLiteral("TxtIcsMalformedLine"),
+                               QStringLiteral("TxtIcsBadDate"), QStringLiteral("TxtIcsNoStart"),
+                               QStringLiteral("TxtIcsRuleNotSupported"), QStringLiteral("TxtIcsUnterminated")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();

@@ -287,3 +287,27 @@ TEST(LastDesignItems, DefaultsAndRemember)
     EXPECT_EQ(looks.LImage().Contrast(), 9);
     EXPECT_TRUE(looks.LImage().Picture().Empty()) << "a look never keeps a picture";
 }
+
+// Week numbers are written only when set, so files without them read and write as before.
+TEST(DesignBase, WeekNumbersAreStoredOnlyWhenSet)
+{
+    TKvXDesignCollection page;
+    page.SetPage(21000, 29700, 0, 0, 0, 0);
+    auto* plain = Add<TKvDMonthItem>(page);
+    auto* numbered = Add<TKvDMonthItem>(page);
+    numbered->SetWeekNumbers(wnUS);
+    TDorrimDesignBase doc;
+    doc.SaveFromCollection(page);
+    const QByteArray text = Write(doc);
+    EXPECT_EQ(text.count("WeekNumbers"), 1);
+    EXPECT_TRUE(text.contains("WeekNumbers = wnUS"));
+    TDorrimDesignBase reread;
+    ASSERT_TRUE(reread.LoadFromText(text));
+    TKvXDesignCollection loaded;
+    reread.LoadToCollection(loaded);
+    loaded.SortByZ();
+    ASSERT_EQ(loaded.ZOrder.Count(), 2);
+    EXPECT_EQ(static_cast<TKvDMonthItem*>(loaded.ZOrder.Item(0))->WeekNumbers(), wnNone);
+    EXPECT_EQ(static_cast<TKvDMonthItem*>(loaded.ZOrder.Item(1))->WeekNumbers(), wnUS);
+    (void)plain;
+}

@@ -5,10 +5,12 @@
 // byte-identical, a file that cannot be written stays as it was and the user is told.
 #include "shell/DorrimMF.h"
 #include "shell/HolidayF.h"
+#include "shell/KvIcsImportD.h"
 #include "shell/KvXDesignCtrl.h"
 #include "shell/KvXHolidayList.h"
 
 #include "KvDialogAnswers.h"
+#include "calendar/KvIcsCalendar.h"
 #include "calendar/KvXCalendar.h"
 #include "calendar/KvXMonthItem.h"
 #include "calendar/KvXSkinBaseW1.h"
@@ -19,6 +21,10 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -131,6 +137,7 @@ private slots:
     void cancelAndEscapeLeaveTheFileByteIdentical();
     void aFileThatCannotBeWrittenStaysAsItWas();
     void captionsFollowTheLanguage();
+    void calendarFilesAreShownThenImportedAndExported();
 
 private:
     std::unique_ptr<THome> FHome;
@@ -423,6 +430,116 @@ void HolidayFTest::captionsFollowTheLanguage()
     QCOMPARE(form.HolidayList()->Row(0)->Recurrence(), 1);
     if (!folder.isEmpty())
         form.grab().save(folder + QStringLiteral("/holidays-de.png"));
+}
+
+void HolidayFTest::calendarFilesAreShownThenImportedAndExported()
+{
+    SetThisDate(QDate(2026, 6, 1));
+    const QString file = FHome->File(QStringLiteral("feiertage.ics"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20201225\r\nSUMMARY:Christmas\r\nRRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n"
+                "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20201126\r\nSUMMARY:Thanks\r\n giving\r\n"
+                "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=4TH\r\nEND:VEVENT\r\n"
+                "this line is damaged\r\n"
+                "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270315\r\nSUMMARY:F\xC3\xAAte\r\nEND:VEVENT\r\n"
+                "END:VCALENDAR\r\n");
+    }
+    THolidayForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TKvIdxWHolidayList* list = form.HolidayList();
+
+    // The dates are shown before anything is imported; the years of the expanded rule follow
+    // the range typed.
+    int shownFirst = -1, problems = -1;
+    WhenModal<QFileDialog>([file](QFileDialog* dialog) {
+        QCOMPARE(dialog->nameFilters().value(1), QStringLiteral("Calendar files (*.ics *.ICS)"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    WhenModal<TKvIcsImportDialog>([&](TKvIcsImportDialog* d) {
+        shownFirst = d->findChild<QTreeWidget*>(QStringLiteral("IcsPreview"))->topLevelItemCount();
+        problems = d->findChild<QListWidget*>(QStringLiteral("IcsProblems"))->count();
+        QSpinBox* to = d->ToYearBox();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        to->setFocus();
+        to->selectAll();
+        QTest::keyClicks(to, QStringLiteral("2026"));
+        QTest::keyClick(to, Qt::Key_Tab);
+        QCOMPARE(d->FromYearBox()->value(), 2026);
+        const QString folder = qEnvironmentVariable("DORRIMAL_SCREENSHOTS");
+        if (!folder.isEmpty())
+            d->grab().save(folder + QStringLiteral("/ics-import-en.png"));
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("IcsCount"))->text(), QStringLiteral("3 dates will be imported."));
+        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(Button(form, "ImportButton"), Qt::LeftButton);
+    QCOMPARE(shownFirst, 5); // Christmas, Thanksgiving 2026 to 2028, Fete
+    QCOMPARE(problems, 1);
+    QCOMPARE(Rows(list), (QStringList{QStringLiteral("2020-12-25 1 Christmas"), QStringLiteral("2026-11-26 0 Thanksgiving"),
+                                      QString::fromUtf8("2027-03-15 0 F\xC3\xAAte")}));
+
+    // Export writes what the rows hold; it reads back as the same holidays.
+    const QString out = FHome->File(QStringLiteral("out.ics"));
+    AnswerFileDialog(out);
+    QTest::mouseClick(Button(form, "ExportButton"), Qt::LeftButton);
+    QFile written(out);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const TKvIcsCalendar back = ReadIcsCalendar(written.readAll());
+    QVERIFY(back.Problems.isEmpty());
+    const QList<TKvIcsHoliday> holidays = IcsHolidays(back, 2020, 2030);
+    QCOMPARE(holidays.size(), 3);
+    QCOMPARE(holidays[0], (TKvIcsHoliday{QDate(2020, 12, 25), QStringLiteral("Christmas"), true}));
+    QCOMPARE(holidays[2].Title, QString::fromUtf8("F\xC3\xAAte"));
+
+    // A file named like a calendar that is none changes nothing.
+    const QString bad = FHome->File(QStringLiteral("bad.ics"));
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<html>not a calendar</html>");
+    }
+    // (A form of its own: a file dialog that has just chosen a file may still offer it.)
+    THolidayForm second;
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    second.HolidayList()->AddRow(QDate(2020, 5, 1), 0, QStringLiteral("old"), clNone, 0);
+    QString question, shown;
+    AnswerNextMessage(QStringLiteral("Append"), &question);
+    WhenModal<QFileDialog>([bad, &shown](QFileDialog* dialog) {
+        AnswerNextMessage(QStringLiteral("OK"), &shown);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(bad);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(Button(second, "ImportButton"), Qt::LeftButton);
+    QCOMPARE(shown, QStringLiteral("Invalid file format ") + QDir::toNativeSeparators(bad) + QStringLiteral("!"));
+    QCOMPARE(second.HolidayList()->Count(), 1);
+
+    // In German the preview speaks German.
+    QVERIFY(LoadLanguageFile(CurrentLanguage(), QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), 0, false, 0));
+    NotifyLanguageChanged();
+    THolidayForm third;
+    third.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&third));
+    QString count;
+    AnswerFileDialog(file);
+    WhenModal<TKvIcsImportDialog>([&count](TKvIcsImportDialog* d) {
+        count = d->findChild<QLabel*>(QStringLiteral("IcsCount"))->text();
+        const QString folder = qEnvironmentVariable("DORRIMAL_SCREENSHOTS");
+        if (!folder.isEmpty())
+            d->grab().save(folder + QStringLiteral("/ics-import-de.png"));
+        d->reject();
+    });
+    QTest::mouseClick(Button(third, "ImportButton"), Qt::LeftButton);
+    QCOMPARE(count, QStringLiteral("5 Daten werden importiert."));
+    QCOMPARE(third.HolidayList()->Count(), 0);
+    SetThisDate(QDate());
 }
 
 QTEST_MAIN(HolidayFTest)

@@ -163,6 +163,9 @@ private slots:
     void pageSizeChangeScalesItems();
     void customCursorsHaveTheirHotSpots();
     void deleteQuestionSpeaksTheCurrentLanguage();
+    void shiftClickAddsAndRemovesItems();
+    void bandOverEmptySpaceSelectsWhatLiesInside();
+    void keysSelectAllClearAndNudge();
 };
 
 void KvXDesignCtrlTest::zoomSizeIsClampedAndUnchangedValuesDoNotRebuild()
@@ -717,6 +720,115 @@ void KvXDesignCtrlTest::deleteQuestionSpeaksTheCurrentLanguage()
         QTRY_COMPARE(d.Collection().Count(), 0);
     }
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
+}
+
+void KvXDesignCtrlTest::shiftClickAddsAndRemovesItems()
+{
+    THost host;
+    TCountingDesigner& d = *host.designer;
+    TKvDShapeItem* a = host.AddRect(3000, 3000, 2000, 2000);
+    TKvDShapeItem* b = host.AddRect(9000, 9000, 2000, 2000);
+    TKvDShapeItem* locked = host.AddRect(3000, 12000, 2000, 2000);
+    locked->SetLocked(true);
+    QTest::mouseClick(&d, Qt::LeftButton, {}, Centre(a->HitRects[0]));
+    QTest::mouseClick(&d, Qt::LeftButton, Qt::ShiftModifier, Centre(b->HitRects[0]));
+    QTest::mouseClick(&d, Qt::LeftButton, Qt::ShiftModifier, Centre(locked->HitRects[0]));
+    QVERIFY(a->Selected() && b->Selected() && locked->Selected());
+    QCOMPARE(d.Collection().Selection.Count(), 3);
+    // Again with Shift takes it out, without moving anything.
+    QTest::mouseClick(&d, Qt::LeftButton, Qt::ShiftModifier, Centre(a->HitRects[0]));
+    QVERIFY(!a->Selected() && b->Selected());
+    QCOMPARE(a->Left(), 3000);
+    // An item added by Shift starts a move of the whole selection, as a plain click does.
+    QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(d.width() - 5, d.height() - 5));
+    QCOMPARE(d.Collection().Selection.Count(), 0);
+    QTest::mouseClick(&d, Qt::LeftButton, {}, Centre(b->HitRects[0]));
+    const QPoint from = Centre(a->HitRects[0]);
+    QTest::mousePress(&d, Qt::LeftButton, Qt::ShiftModifier, from);
+    QTest::mouseMove(&d, from + QPoint(10, 10));
+    QTest::mouseRelease(&d, Qt::LeftButton, Qt::ShiftModifier, from + QPoint(10, 10));
+    QVERIFY(a->Selected() && b->Selected());
+    QVERIFY(a->Left() > 3000);
+    QCOMPARE(b->Left() - 9000, a->Left() - 3000);
+}
+
+void KvXDesignCtrlTest::bandOverEmptySpaceSelectsWhatLiesInside()
+{
+    THost host;
+    TCountingDesigner& d = *host.designer;
+    TKvDShapeItem* inside = host.AddRect(3000, 3000, 2000, 2000);
+    TKvDShapeItem* locked = host.AddRect(6000, 3000, 2000, 2000);
+    locked->SetLocked(true);
+    TKvDShapeItem* across = host.AddRect(7000, 8000, 4000, 2000);
+    TKvDShapeItem* outside = host.AddRect(14000, 20000, 2000, 2000);
+    outside->SetSelected(true);
+    const QPoint from(inside->HitRects[0].Left - 5, inside->HitRects[0].Top - 5);
+    const QPoint to((across->HitRects[0].Left + across->HitRects[0].Right) / 2, across->HitRects[0].Bottom + 5);
+    QTest::mousePress(&d, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&d, (from + to) / 2);
+    QTest::mouseMove(&d, to);
+    QVERIFY(d.SelectionBand()->isVisible());
+    QCOMPARE(d.SelectionBand()->geometry(), QRect(from, to).normalized());
+    QTest::mouseRelease(&d, Qt::LeftButton, {}, to);
+    QVERIFY(!d.SelectionBand()->isVisible());
+    // A plain band starts from an empty selection; locked items are selected like by a click.
+    QVERIFY(inside->Selected());
+    QVERIFY(locked->Selected());
+    QVERIFY(!across->Selected());
+    QVERIFY(!outside->Selected());
+    QCOMPARE(inside->Left(), 3000);
+    // With Shift a band adds to what is selected.
+    const QPoint from2(outside->HitRects[0].Left - 3, outside->HitRects[0].Top - 3);
+    const QPoint to2(outside->HitRects[0].Right + 3, outside->HitRects[0].Bottom + 3);
+    QTest::mousePress(&d, Qt::LeftButton, Qt::ShiftModifier, from2);
+    QTest::mouseMove(&d, to2);
+    QTest::mouseRelease(&d, Qt::LeftButton, Qt::ShiftModifier, to2);
+    QVERIFY(inside->Selected() && outside->Selected());
+    // Without a drag it stays a click on empty space: nothing is selected.
+    QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(d.width() - 5, d.height() - 5));
+    QCOMPARE(d.Collection().Selection.Count(), 0);
+}
+
+void KvXDesignCtrlTest::keysSelectAllClearAndNudge()
+{
+    THost host;
+    TCountingDesigner& d = *host.designer;
+    TKvDShapeItem* a = host.AddRect(3000, 3000, 2000, 2000);
+    TKvDShapeItem* locked = host.AddRect(9000, 9000, 2000, 2000);
+    locked->SetLocked(true);
+    int moves = 0;
+    d.OnMoved = [&](TKvXPageDesigner*) { ++moves; };
+    d.setFocus();
+    QTest::keyClick(&d, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(d.Collection().Selection.Count(), 2);
+
+    // One screen pixel in document units; with Shift one grid step. Locked items stay.
+    const int pixel = std::max(1, RoundEven(double(d.Collection().DeviceScale())));
+    QTest::keyClick(&d, Qt::Key_Right);
+    QCOMPARE(a->Left(), 3000 + pixel);
+    QTest::keyClick(&d, Qt::Key_Up);
+    QCOMPARE(a->Top(), 3000 - pixel);
+    d.SetIntegerValue(dvGridX, 500);
+    d.SetIntegerValue(dvGridY, 250);
+    QTest::keyClick(&d, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(a->Left(), 3000 + pixel - 500);
+    QTest::keyClick(&d, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(a->Top(), 3000 - pixel + 250);
+    QCOMPARE(locked->Left(), 9000);
+    QCOMPARE(locked->Top(), 9000);
+    QCOMPARE(moves, 4);
+
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QCOMPARE(d.Collection().Selection.Count(), 0);
+    // Without a selection the arrows are left to the scroll area.
+    QTest::keyClick(&d, Qt::Key_Right);
+    QCOMPARE(a->Left(), 3000 + pixel - 500);
+    QCOMPARE(moves, 4);
+    // Only a locked item selected: nothing moves and no move is reported.
+    QTest::mouseClick(&d, Qt::LeftButton, {}, Centre(locked->HitRects[0]));
+    QTest::keyClick(&d, Qt::Key_Left);
+    QCOMPARE(locked->Left(), 9000);
+    QCOMPARE(moves, 4);
 }
 
 QTEST_MAIN(KvXDesignCtrlTest)

@@ -982,6 +982,21 @@ void ToolPTest::monthNamesLayoutAndDatePosition()
     Click(*f, Field<QAbstractButton>(*f, "LetterDayNamesBtn"));
     QCOMPARE(month->DayLength(), dtLetter);
 
+    // Week numbers: chosen from a list, shown again when the month is selected anew.
+    auto* weeks = Field<QComboBox>(*f, "WeekNumbersList");
+    OpenSectionOf(*f, weeks);
+    QCOMPARE(weeks->currentText(), QStringLiteral("None"));
+    weeks->setFocus();
+    QTest::keyClick(weeks, Qt::Key_Down);
+    QCOMPARE(month->WeekNumbers(), wnISO);
+    QCOMPARE(weeks->currentText(), QStringLiteral("ISO (weeks from Monday)"));
+    QTest::keyClick(weeks, Qt::Key_Down);
+    QCOMPARE(month->WeekNumbers(), wnUS);
+    f->SelectNothing();
+    Select(*f, month);
+    QCOMPARE(weeks->currentIndex(), int(wnUS));
+    QCOMPARE(month->WeekNumbers(), wnUS);
+
     auto* label = Field<QLabel>(*f, "DatePosLabel");
     QVERIFY(Field<QAbstractButton>(*f, "DatePos5")->isChecked());
     QCOMPARE(label->text(), QStringLiteral("Center"));
