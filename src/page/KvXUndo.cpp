@@ -21,18 +21,24 @@ bool ScalarKind(TKvPropKind kind)
     }
 }
 
-// The document's page settings a state keeps: every published scalar of the document class except
-// the two display switches, which are views of the page (see the header).
+// The document's page settings a state keeps: every published scalar the page classes declare
+// (not the file's type and version, which a save sets) except the two display switches, which are
+// views of the page (see the header).
 const std::vector<const TKvPropInfo*>& SettingProperties()
 {
     static const std::vector<const TKvPropInfo*> list = [] {
         std::vector<const TKvPropInfo*> result;
-        for (const TKvPropInfo& p : TDorrimDesignBase::StaticClassInfo().Properties()) {
+        std::vector<const TKvPropInfo*> declared;
+        for (const TKvClassInfo* c : {&TKvXCustomDesignBase::StaticClassInfo(), &TDorrimDesignBase::StaticClassInfo()})
+            for (const TKvPropInfo& p : c->Own)
+                declared.push_back(&p);
+        for (const TKvPropInfo* q : declared) {
+            const TKvPropInfo& p = *q;
             if (!ScalarKind(p.Kind) || !p.Get || !p.Set)
                 continue;
             if (std::strcmp(p.Name, "ShowGrid") == 0 || std::strcmp(p.Name, "ShowGuides") == 0)
                 continue;
-            result.push_back(&p);
+            result.push_back(q);
         }
         return result;
     }();

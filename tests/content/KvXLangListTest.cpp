@@ -84,7 +84,11 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
     const QStringList added = {QStringLiteral("CapVersion"), QStringLiteral("TxtLibrariesUsed"),
                                QStringLiteral("MsgHolidayFileKept"), QStringLiteral("CapWeekNumbers"),
                                QStringLiteral("TxtWeekNumbersNone"), QStringLiteral("TxtWeekNumbersISO"),
-                               QStringLiteral("TxtWeekNumbersUS")};
+                               QStringLiteral("TxtWeekNumbersUS"), QStringLiteral("CapUndo"),
+                               QStringLiteral("CapRedo"), QStringLiteral("CapUndoStep"),
+                               QStringLiteral("CapRedoStep"), QStringLiteral("TxtStepInsert"),
+                               QStringLiteral("TxtStepMove"), QStringLiteral("TxtStepProperties"),
+                               QStringLiteral("TxtStepResize")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();

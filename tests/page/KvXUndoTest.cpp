@@ -238,6 +238,9 @@ TEST(UndoHistory, EditsThatChangeNothingAreNoSteps)
     p.doc.ShowGrid = true;
     p.doc.ShowGuides = true;
     EXPECT_FALSE(p.Record("View"));
+    // Saving sets the file's type and version: no edit either.
+    p.Dump();
+    EXPECT_FALSE(p.Record("Saved"));
     p.At(0)->SetIntegerValue(diLeft, 5);
     p.At(0)->SetIntegerValue(diLeft, 1000);
     EXPECT_FALSE(p.Record("There and back"));
