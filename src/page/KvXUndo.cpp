@@ -245,7 +245,7 @@ bool TKvXUndoHistory::Record(TKvXPageParts page, const QString& captionKey, cons
             touched.append(id);
 
     TStep& last = FSteps[std::size_t(FIndex)];
-    if (FOpen && FIndex > 0 && !coalesceKey.isEmpty() && last.CoalesceKey == coalesceKey && CanRedo() == false) {
+    if (FOpen && FIndex > 0 && !coalesceKey.isEmpty() && last.CoalesceKey == coalesceKey && !CanRedo()) {
         last.State = std::move(state);
         last.PageLevel = last.PageLevel || pageLevel;
         last.ChangesDocument = last.ChangesDocument || changesDocument;
