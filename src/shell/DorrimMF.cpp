@@ -89,6 +89,8 @@ std::vector<TActionDef> ActionDefs()
         {"actPrintProof", "CapPrintProof", nullptr, kiPrintPreview, QKeySequence(), false},
         {"actPrintYear", "CapPrintYear", nullptr, kiIconCount, QKeySequence(), false},
         {"actExit", "CapExit", nullptr, kiExit, QKeySequence(QStringLiteral("Ctrl+Q")), false},
+        {"actUndo", "CapUndo", nullptr, kiIconCount, QKeySequence::Undo, false},
+        {"actRedo", "CapRedo", nullptr, kiIconCount, QKeySequence(QStringLiteral("Ctrl+Shift+Z")), false},
         {"actEditHolidays", "CapHolidays", nullptr, kiHolidays, QKeySequence(), false},
         {"actCalendarOptions", "CapCalendarOptions", nullptr, kiCalendarOptions, QKeySequence(), false},
         {"actLock", "CapLockObject", Same, kiLock, QKeySequence(), false},
@@ -225,6 +227,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     CreateProject();
     CreateContentWindows();
     CreateEditCommands();
+    CreateUndoCommands();
 
     FStartTimer = new QTimer(this);
     FStartTimer->setSingleShot(true);
@@ -362,7 +365,7 @@ void TKvDorrimalForm::CreateMenus()
     add(file, {"-", "actPageSetup", "actPrinterSetup", "-", "actPrint", "actPrintProof", "actPrintYear", "-", "actExit"});
 
     QMenu* edit = menu(nullptr, "CapEdit");
-    add(edit, {"actEditHolidays", "actCalendarOptions", "-", "actLock", "actUnLock", "-", "actBringToFront", "actZUp",
+    add(edit, {"actUndo", "actRedo", "-", "actEditHolidays", "actCalendarOptions", "-", "actLock", "actUnLock", "-", "actBringToFront", "actZUp",
                "actZDown", "actSendToBack", "-", "actDeleteObject", "-", "actCut", "actCopy", "actPaste",
                "actMultiplePaste"});
     QMenu* insert = menu(nullptr, "CapInsert");
@@ -547,6 +550,7 @@ void TKvDorrimalForm::ApplyLanguage()
     SetUserDefinedPaperName(Word("CapUserDefined"));
     RefreshPaperStatus();
     RefreshFileStatus();
+    UpdateUndoActions();
 }
 
 QString TKvDorrimalForm::StatusText(int panel) const
@@ -640,8 +644,16 @@ void TKvDorrimalForm::DesignTreeChange(QTreeWidgetItem* node)
     const QList<TKvDesignItem*> selected = page.Selection.Items();
     for (TKvDesignItem* item : selected)
         item->SetSelected(false);
-    if (TKvDesignItem* item = ItemOf(node)) {
+    TKvDesignItem* item = ItemOf(node);
+    if (item)
         item->SetSelected(true);
+    ShowPanelOf(item);
+    FTreeGuard = false;
+}
+
+void TKvDorrimalForm::ShowPanelOf(TKvDesignItem* item)
+{
+    if (item) {
         const TKvTreeGroup group = GroupOf(item);
         if (group == tgImages || group == tgMonths || group == tgTexts || group == tgShapes || group == tgLines) {
             FToolPanel->ShowItem(item->Index());
@@ -657,7 +669,6 @@ void TKvDorrimalForm::DesignTreeChange(QTreeWidgetItem* node)
         FPagePanel->Refresh();
         FCalPage->update();
     }
-    FTreeGuard = false;
 }
 
 void TKvDorrimalForm::ShowPanel(QWidget* panel)
@@ -687,6 +698,7 @@ void TKvDorrimalForm::DesignTreeEdited(QTreeWidgetItem* node)
         FToolPanel->RefreshCaption();
     if (FPrj)
         FPrj->SetModified(true);
+    RecordStep("CapRename");
 }
 
 void TKvDorrimalForm::SelectNodeOf(TKvDesignItem* item)

@@ -10,6 +10,7 @@
 #include "document/KvMeasures.h"
 #include "page/KvXDesignBase.h"
 #include "page/KvXDesignClipboard.h"
+#include "page/KvXUndo.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -69,6 +70,7 @@ public:
     QString StatusText(int panel) const;
     int Counter(int kind) const { return FCounters[kind]; }
     TKvUnits Units() const { return FUnits; }
+    TKvXUndoHistory& History() { return FHistory; }
 
     // Settings: read at start, written at every close request.
     void LoadSettings();
@@ -112,6 +114,8 @@ private:
     QTreeWidgetItem* AddItemNode(TKvDesignItem* item);
     void DesignTreeChange(QTreeWidgetItem* node);
     void ShowPanel(QWidget* panel);
+    // Shows the panel of Item (the page's panel for none) without changing the selection.
+    void ShowPanelOf(TKvDesignItem* item);
     void DesignTreeEdited(QTreeWidgetItem* node);
     void SelectNodeOf(TKvDesignItem* item);
 
@@ -121,7 +125,7 @@ private:
     void NewMonth();
     void NewText();
     void NewShape(int shapeType);
-    void FinishNewItem(TKvDesignItem* item);
+    void FinishNewItem(TKvDesignItem* item, const char* stepKey = "TxtStepInsert");
     QString ChoosePictureFile(const QString& caption);
     void ZOrderCommand(int how);
     void LockCommand(bool lock);
@@ -151,6 +155,18 @@ private:
     void PastePicture();
     void EditHolidays();
     void CalendarOptions();
+
+    // Undo and redo (DorrimMFUndo.cpp): every edit of the page is recorded as a step named by a
+    // word key; New, Open and Revert start the history again.
+    void CreateUndoCommands();
+    TKvXPageParts PageParts();
+    void RecordStep(const char* captionKey, bool changesDocument = true, const QString& coalesceKey = QString());
+    // The field of Panel being typed into, if any: keystrokes there are one step.
+    QString FieldKey(const QWidget* panel) const;
+    void ResetHistory();
+    void UndoRedo(bool redo);
+    void ShowRestored(const QList<TKvDesignItem*>& selected);
+    void UpdateUndoActions();
 
     TDorrimDesignBase FDocument;
     TWHolidayBase FHolidayBase;
@@ -190,4 +206,6 @@ private:
     TKvPicture FPlaceholder;
     TKvXDesignClipboard FClip;
     THolidayForm* FHolidayForm = nullptr;
+    TKvXUndoHistory FHistory;
+    bool FRestoring = false;
 };

@@ -123,7 +123,7 @@ void TKvDorrimalForm::NewImageFromFile()
     FinishNewItem(image);
 }
 
-void TKvDorrimalForm::FinishNewItem(TKvDesignItem* item)
+void TKvDorrimalForm::FinishNewItem(TKvDesignItem* item, const char* stepKey)
 {
     if (!item)
         return;
@@ -133,6 +133,7 @@ void TKvDorrimalForm::FinishNewItem(TKvDesignItem* item)
         FDesignTree->setCurrentItem(node);
     FCalPage->Rebuild();
     CalPageChanged();
+    RecordStep(stepKey);
 }
 
 TKvDesignItem* TKvDorrimalForm::FirstSelectedInPaintOrder() const
@@ -173,6 +174,7 @@ void TKvDorrimalForm::ZOrderCommand(int how)
     FCalPage->Collection().RenumberZ();
     FCalPage->Rebuild();
     FCalPage->DoChanged();
+    RecordStep(how == 2 ? "CapBringToFront" : how == 1 ? "CapBringForward" : how == -1 ? "CapSendBackward" : "CapSendToBack");
 }
 
 void TKvDorrimalForm::LockCommand(bool lock)
@@ -181,6 +183,7 @@ void TKvDorrimalForm::LockCommand(bool lock)
         item->SetLocked(lock);
         FCalPage->PaintSelection();
         CalPageChanged();
+        RecordStep(lock ? "CapLockObject" : "CapUnlockObject");
     }
 }
 

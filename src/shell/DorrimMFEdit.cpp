@@ -83,6 +83,7 @@ void TKvDorrimalForm::ClipCopy()
 void TKvDorrimalForm::ClipCut()
 {
     FClip.Cut(FCalPage->Collection());
+    RecordStep("CapCut");
 }
 
 void TKvDorrimalForm::ClipPaste()
@@ -94,6 +95,7 @@ void TKvDorrimalForm::ClipPaste()
     default: break;
     }
     FClip.Paste(FCalPage->Collection());
+    RecordStep("CapPaste");
 }
 
 void TKvDorrimalForm::ClipMultiplePaste()
@@ -113,6 +115,7 @@ void TKvDorrimalForm::ClipMultiplePaste()
     FIni.MPasteHOffset = dialog.HOffset;
     FIni.MPasteVOffset = dialog.VOffset;
     FClip.MultiplePaste(FCalPage->Collection(), dialog.Copies, dialog.HOffset, dialog.VOffset);
+    RecordStep("CapMultiplePaste");
 }
 
 void TKvDorrimalForm::ClipCutOrPasted()
@@ -144,7 +147,7 @@ void TKvDorrimalForm::PastePicture()
     image->SetProportionalScale(true);
     image->SetWallPack(false);
     image->SetStringValue(biFileName, QString());
-    FinishNewItem(image);
+    FinishNewItem(image, "CapPaste");
 }
 
 void TKvDorrimalForm::EditHolidays()
@@ -187,4 +190,6 @@ void TKvDorrimalForm::CalendarOptions()
     // A month text shown in the panel shows its text in the new names.
     if (FToolPanel->Item())
         FToolPanel->Refresh();
+    // The names are kept in the settings, not in the project: the step leaves it unmodified.
+    RecordStep("CapCalendarOptions", false);
 }

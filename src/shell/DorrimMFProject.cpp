@@ -164,4 +164,6 @@ void TKvDorrimalForm::PrjProjectToForm()
     FCalPage->Rebuild();
     FDesignTree->setCurrentItem(GroupNode(tgPageSetup));
     FPagePanel->Refresh();
+    // Every page shown anew (new, opened, reverted) starts a history of its own.
+    ResetHistory();
 }

@@ -511,6 +511,8 @@ void TToolPanel::Committed(TKvDesignItem& item)
     if (LastDesign)
         LastDesign->Remember(item);
     FDesigner->Rebuild();
+    if (OnEdited)
+        OnEdited(&item);
 }
 
 void TToolPanel::NameEdited()

@@ -52,6 +52,8 @@ public:
     TKvXLastDesignItems* LastDesign = nullptr;
     // The current measure unit; millimetres when unset.
     std::function<TKvUnits()> UnitsSource;
+    // After every user edit of the item, once the item holds it.
+    std::function<void(TKvDesignItem*)> OnEdited;
     // After the user renamed the item in the panel's name field.
     std::function<void(TKvDesignItem*)> OnRenamed;
     // Chooses a picture file for an image item; an empty answer is a cancelled dialog. Unset, the

@@ -95,7 +95,10 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("TxtRepeatsExpanded"), QStringLiteral("TxtHolidaysToImport"),
                                QStringLiteral("TxtIcsProblems"), QStringLiteral("TxtIcsMalformedLine"),
                                QStringLiteral("TxtIcsBadDate"), QStringLiteral("TxtIcsNoStart"),
-                               QStringLiteral("TxtIcsRuleNotSupported"), QStringLiteral("TxtIcsUnterminated")};
+                               QStringLiteral("TxtIcsRuleNotSupported"), QStringLiteral("TxtIcsUnterminated"),
+                               QStringLiteral("CapUndo"), QStringLiteral("CapRedo"), QStringLiteral("CapUndoStep"),
+                               QStringLiteral("CapRedoStep"), QStringLiteral("TxtStepInsert"), QStringLiteral("TxtStepMove"),
+                               QStringLiteral("TxtStepProperties"), QStringLiteral("TxtStepResize")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();
