@@ -2,44 +2,11 @@
 // file stays as it was, compressed or plain.
 #include "calendar/KvXSkinBaseW1.h"
 
-#include "TestHome.h"
+#include "FileSizeLimit.h"
+#include "HomeFolder.h"
+#include "TestFiles.h"
 
-#include <QFile>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-namespace {
-
-// Lowers the largest file this process may write; writes beyond it fail as on a full disk.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit limit = FOld;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-};
-
-QByteArray Bytes(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 TEST(HolidayFileWrite, AWriteTheDiskCutsShortFailsAndKeepsThePreviousFile)
 {
@@ -48,7 +15,7 @@ TEST(HolidayFileWrite, AWriteTheDiskCutsShortFailsAndKeepsThePreviousFile)
     PrepareHolidayBase(base);
     base.AddHoliday(QStringLiteral("2024/12/25"), schYearly, QStringLiteral("Christmas"));
     ASSERT_TRUE(SaveHolidays(base));
-    const QByteArray before = Bytes(HolidayFileName());
+    const QByteArray before = testsupport::FileBytes(HolidayFileName());
     ASSERT_GT(before.size(), 40);
 
     for (int i = 0; i < 20; ++i)
@@ -58,10 +25,10 @@ TEST(HolidayFileWrite, AWriteTheDiskCutsShortFailsAndKeepsThePreviousFile)
         SCOPED_TRACE(compressed ? "compressed" : "plain");
         {
             // Room for part of the new file only.
-            TFileSizeLimit limit(rlim_t(before.size()));
+            testsupport::TFileSizeLimit limit(rlim_t(before.size()));
             EXPECT_FALSE(base.SaveToFile(HolidayFileName(), compressed));
         }
-        EXPECT_EQ(Bytes(HolidayFileName()), before);
+        EXPECT_EQ(testsupport::FileBytes(HolidayFileName()), before);
     }
     EXPECT_TRUE(SaveHolidays(base));
     TWHolidayBase back;

@@ -1,53 +1,71 @@
 #pragma once
 // Answering modal dialogs in widget tests: a timer polls for the next modal widget of a kind and
-// acts on it as a user would, while the code under test waits in the dialog's event loop.
+// acts on it as a user would, while the code under test waits in the dialog's event loop. Also the
+// steps a user takes inside a dialog: typing into a field, double-clicking a row, pressing OK.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
 namespace kvtest {
 
-// Runs Act on the next modal widget of type W (once).
+// Runs Act on the modal widget of type W each time the timer finds it shown, until Act answers
+// that it is done (true). Act may wait for the dialog to be ready (false) or step it along.
 template <typename W>
-void WhenModal(std::function<void(W*)> act)
+void WhenModalUntil(std::function<bool(W*)> act)
 {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
         if (!w || !w->isVisible())
             return;
+        // Stopped while Act runs: a dialog Act opens runs its own event loop, which would run this
+        // again from inside Act.
         timer->stop();
-        timer->deleteLater();
-        act(w);
+        if (act(w))
+            timer->deleteLater();
+        else
+            timer->start();
     });
     timer->start(10);
 }
 
-// Answers the next message box with the button captioned Answer; its text goes to *Text.
-inline void AnswerNextMessage(const QString& answer, QString* text = nullptr)
+// Runs Act on the next modal widget of type W (once).
+template <typename W>
+void WhenModal(std::function<void(W*)> act)
 {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    WhenModalUntil<W>([act](W* w) {
+        act(w);
+        return true;
+    });
+}
+
+// Answers the next message box that has a button captioned Answer with that button; its text goes
+// to *Text and the captions of all its buttons to *Buttons.
+inline void AnswerNextMessage(const QString& answer, QString* text = nullptr, QStringList* buttons = nullptr)
+{
+    WhenModalUntil<QMessageBox>([answer, text, buttons](QMessageBox* box) {
         for (QAbstractButton* b : box->buttons())
             if (b->text() == answer) {
-                timer->stop();
-                timer->deleteLater();
                 if (text)
                     *text = box->text();
+                if (buttons)
+                    for (QAbstractButton* other : box->buttons())
+                        *buttons << other->text();
                 b->click();
-                return;
+                return true;
             }
+        return false;
     });
-    timer->start(10);
 }
 
 // Chooses File in the next file dialog by typing it, or cancels the dialog when File is empty.
@@ -73,6 +91,20 @@ inline void TypeInto(QLineEdit* edit, const QString& text)
         QTest::keyClick(edit, Qt::Key_Delete);
     else
         QTest::keyClicks(edit, text);
+}
+
+// The OK button of a dialog's button box.
+inline QPushButton* OkButton(QDialog* dialog)
+{
+    return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+
+// Chooses row Row of a list as a user does: a click, then a double click on it.
+inline void DoubleClickRow(QListWidget* view, int row)
+{
+    const QPoint at = view->visualItemRect(view->item(row)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
 
 } // namespace kvtest

@@ -7,9 +7,10 @@
 #include "shell/CalIni.h"
 #include "shell/KvSysUtils.h"
 
+#include "WaitFor.h"
+
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -17,14 +18,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #ifndef DORRIMAL_CMAKE
 #error "DORRIMAL_CMAKE and DORRIMAL_CPACK must name the CMake programs"
 #endif
+
+using testsupport::WaitFor;
 
 namespace {
 
@@ -150,18 +151,6 @@ QString ContentType(const TInstall& install, const QString& file)
             return QString::fromUtf8(line.mid(at + 23).trimmed());
     }
     return QStringLiteral("(gio: ") + QString::fromUtf8(r.Err) + QLatin1Char(')');
-}
-
-bool WaitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 // Processes running the given program file, found by their executable's path.
@@ -408,14 +397,14 @@ TEST_F(Installed, FindsItsLanguageAndOpensFilesTheDesktopHandsIt)
             }
         }
     } kill{first};
-    ASSERT_TRUE(WaitFor([] { return QFile::exists(KvUtilWindowSocket(kTitle)); }, 30000))
+    ASSERT_TRUE(WaitFor([] { return QFile::exists(KvUtilWindowSocket(kTitle)); }, 30000, 50))
         << "the installed program never listened: " << first.readAllStandardError().constData();
 
     // The desktop opens the file with the program its entry names; that second copy hands the
     // file to the running one and ends.
     const TRun open = Install.Run(QStringLiteral("gio"), {QStringLiteral("open"), project});
     ASSERT_EQ(open.Exit, 0) << open.Err.constData();
-    EXPECT_TRUE(WaitFor([&] { return ProcessesOf(Install.Program()) == QList<qint64>{first.processId()}; }, 30000))
+    EXPECT_TRUE(WaitFor([&] { return ProcessesOf(Install.Program()) == QList<qint64>{first.processId()}; }, 30000, 50))
         << "the second copy did not end";
     EXPECT_EQ(first.state(), QProcess::Running);
 

@@ -4,17 +4,19 @@
 #include "shell/CalIni.h"
 #include "shell/KvSysUtils.h"
 
+#include "WaitFor.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #ifndef DORRIMAL_PROGRAM
 #error "DORRIMAL_PROGRAM must name the program"
 #endif
+
+using testsupport::WaitFor;
 
 namespace {
 
@@ -45,18 +47,6 @@ struct TRun {
         p.start(QStringLiteral(DORRIMAL_PROGRAM), args);
     }
 };
-
-bool WaitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 } // namespace
 

@@ -8,7 +8,9 @@
 #include "shell/KvXProject.h"
 #include "shell/PageToolP.h"
 
+#include "HomeFolder.h"
 #include "KvDialogAnswers.h"
+#include "MainWindow.h"
 #include "content/KvXLang.h"
 #include "document/KvMeasures.h"
 #include "document/KvXBorderItem.h"
@@ -23,48 +25,15 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace kvtest;
 
 namespace {
-
-struct THome {
-    QTemporaryDir dir;
-    THome() { qputenv("DORRIMAL_HOME", dir.path().toLocal8Bit()); }
-    QString File(const QString& name) const { return dir.filePath(name); }
-};
-
-std::unique_ptr<TKvDorrimalForm> StartedWindow()
-{
-    auto form = std::make_unique<TKvDorrimalForm>();
-    form->Startup(QString());
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    // The offscreen platform activates no window by itself; shortcuts need an active one.
-    QApplication::setActiveWindow(form.get());
-    form->CalPage()->setFocus();
-    return form;
-}
-
-QStringList NodeTexts(const QTreeWidget* tree)
-{
-    QStringList texts;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
-        texts << QString((*it)->parent() ? 2 : 0, QLatin1Char(' ')) + (*it)->text(0);
-    return texts;
-}
-
-QPoint Centre(const TKvDesignItem* item)
-{
-    const TRect& r = item->HitRects[0];
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
 
 bool Enabled(TKvDorrimalForm& f, const char* name)
 {
@@ -114,19 +83,19 @@ private slots:
     void dialogScreenshots();
 
 private:
-    std::unique_ptr<THome> FHome;
+    std::optional<testsupport::THomeFolder> FHome;
 };
 
 void DorrimMFClipboardTest::init()
 {
-    FHome = std::make_unique<THome>();
+    FHome.emplace();
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
     QGuiApplication::clipboard()->clear();
 }
 
 void DorrimMFClipboardTest::copyAndPasteLandInPlaceOnTop()
 {
-    auto f = StartedWindow();
+    auto f = ActiveWindow();
     QVERIFY(f);
     QTRY_COMPARE(EnabledStates(*f), QStringLiteral("0000"));
     TwoShapes(*f);
@@ -174,7 +143,7 @@ void DorrimMFClipboardTest::copyAndPasteLandInPlaceOnTop()
 
 void DorrimMFClipboardTest::cutRemovesAndPasteRestores()
 {
-    auto f = StartedWindow();
+    auto f = ActiveWindow();
     QVERIFY(f);
     TwoShapes(*f);
     TKvXDesignCollection& page = f->CalPage()->Collection();
@@ -234,7 +203,7 @@ void DorrimMFClipboardTest::multiplePasteRemembersItsValues()
     QFETCH(QStringList, shown);
     QFETCH(QStringList, typed);
     QFETCH(QList<int>, expected);
-    auto f = StartedWindow();
+    auto f = ActiveWindow();
     QVERIFY(f);
     if (inches) {
         f->Action(QStringLiteral("actPageSetup"))->trigger();
@@ -280,7 +249,7 @@ void DorrimMFClipboardTest::multiplePasteOffsetsReachTheSavedProject()
 {
     const QString file = FHome->File(QStringLiteral("copies.vqp"));
     {
-        auto f = StartedWindow();
+        auto f = ActiveWindow();
         QVERIFY(f);
         f->Action(QStringLiteral("actNewMonth"))->trigger();
         Key(*f, Qt::Key_C);
@@ -312,7 +281,7 @@ void DorrimMFClipboardTest::multiplePasteOffsetsReachTheSavedProject()
 
 void DorrimMFClipboardTest::popupMenuOffersTheClipboard()
 {
-    auto f = StartedWindow();
+    auto f = ActiveWindow();
     QVERIFY(f);
     TwoShapes(*f);
     TKvXDesignCollection& page = f->CalPage()->Collection();
@@ -344,7 +313,7 @@ void DorrimMFClipboardTest::popupMenuOffersTheClipboard()
 
 void DorrimMFClipboardTest::aPictureFromAnotherProgramBecomesAnImage()
 {
-    auto f = StartedWindow();
+    auto f = ActiveWindow();
     QVERIFY(f);
     QImage picture(300, 150, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -370,7 +339,7 @@ void DorrimMFClipboardTest::aPictureFromAnotherProgramBecomesAnImage()
 
 void DorrimMFClipboardTest::itemsFromAnotherCopyArePasted()
 {
-    auto f = StartedWindow();
+    auto f = ActiveWindow();
     QVERIFY(f);
     // What another running copy places there: a text item, under another copy's mark.
     TKvXDesignCollection other;

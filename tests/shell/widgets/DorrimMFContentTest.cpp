@@ -9,65 +9,25 @@
 #include "content/KvXLang.h"
 #include "document/KvXBorderItem.h"
 
-#include <QAbstractButton>
+#include "HomeFolder.h"
+#include "KvDialogAnswers.h"
+#include "MainWindow.h"
+#include "TestFiles.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
+
+using namespace kvtest;
+using testsupport::WriteBytes;
 
 namespace {
-
-template <class T>
-void AnswerModal(std::function<bool(T*)> answer)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !answer(w))
-            return;
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start(20);
-}
-
-// Notes the next message box's text and buttons and presses the button captioned Press.
-void AnswerMessage(const QString& press, QString* text, QStringList* buttons = nullptr)
-{
-    AnswerModal<QMessageBox>([=](QMessageBox* box) {
-        *text = box->text();
-        for (QAbstractButton* b : box->buttons())
-            if (buttons)
-                *buttons << b->text();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == press)
-                b->click();
-        return true;
-    });
-}
-
-std::unique_ptr<TKvDorrimalForm> StartedWindow()
-{
-    auto form = std::make_unique<TKvDorrimalForm>();
-    form->Startup(QString());
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    return form;
-}
-
-bool WriteText(const QString& path, const QString& text)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) >= 0;
-}
 
 } // namespace
 
@@ -88,17 +48,16 @@ private slots:
     void helpShowsTheCurrentLanguagesPages();
 
 private:
-    QString Home(const QString& name) const { return FHome->filePath(name); }
+    QString Home(const QString& name) const { return FHome->File(name); }
     // registry.ini with the sibling product installed (or not) and further lines.
     void WriteRegistry(bool sibling, const QString& more = QString());
-    std::unique_ptr<QTemporaryDir> FHome;
+    std::optional<testsupport::THomeFolder> FHome;
 };
 
 void DorrimMFContentTest::init()
 {
-    FHome = std::make_unique<QTemporaryDir>();
-    qputenv("DORRIMAL_HOME", FHome->path().toLocal8Bit());
-    QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), Home(QStringLiteral("deutschvq.lg")));
+    FHome.emplace();
+    QVERIFY(FHome->AddGermanLanguage());
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
 }
 
@@ -114,7 +73,7 @@ void DorrimMFContentTest::WriteRegistry(bool sibling, const QString& more)
         QVERIFY(QDir().mkpath(Home(QStringLiteral("murevo"))));
         text += QStringLiteral("\"Velmora Murevo 5.x\"=%1\n").arg(Home(QStringLiteral("murevo")));
     }
-    QVERIFY(WriteText(Home(QStringLiteral("registry.ini")), text + more));
+    QVERIFY(WriteBytes(Home(QStringLiteral("registry.ini")), (text + more).toUtf8()));
 }
 
 void DorrimMFContentTest::useMurevoStartsADesignFromTheDesktopPicture()
@@ -128,7 +87,7 @@ void DorrimMFContentTest::useMurevoStartsADesignFromTheDesktopPicture()
     QVERIFY(f);
     f->Action(QStringLiteral("actNewMonth"))->trigger();
     QString question;
-    AnswerMessage(QStringLiteral("No"), &question);
+    AnswerNextMessage(QStringLiteral("No"), &question);
     f->Action(QStringLiteral("actNewWallpaper"))->trigger();
     QCOMPARE(question, QStringLiteral("Save changes to project Untitled"));
     // A4 landscape with the picture as large as the page takes it, centred.
@@ -158,7 +117,7 @@ void DorrimMFContentTest::aDesktopPictureThatDoesNotLoadIsReported()
     auto f = StartedWindow();
     QVERIFY(f);
     QString text;
-    AnswerMessage(QStringLiteral("OK"), &text);
+    AnswerNextMessage(QStringLiteral("OK"), &text);
     f->Action(QStringLiteral("actNewWallpaper"))->trigger();
     QCOMPARE(text, QStringLiteral("Error loading wallpaper image!"));
     // The new blank design stays.
@@ -171,15 +130,15 @@ void DorrimMFContentTest::withoutTheSiblingProductTheDownloadIsOffered()
     // The download program is a script that leaves a mark where it was started.
     const QString marker = Home(QStringLiteral("started"));
     const QString program = Home(QStringLiteral("fetchwell"));
-    QVERIFY(WriteText(program, QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(marker)));
+    QVERIFY(WriteBytes(program, QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(marker).toUtf8()));
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    WriteRegistry(false, QStringLiteral("\"Velmora Fetchwell\"=%1\n").arg(FHome->path()));
+    WriteRegistry(false, QStringLiteral("\"Velmora Fetchwell\"=%1\n").arg(FHome->Path()));
     auto f = StartedWindow();
     QVERIFY(f);
     QVERIFY(f->Action(QStringLiteral("actLaunchFetchwell"))->isEnabled());
     QString text;
     QStringList buttons;
-    AnswerMessage(QStringLiteral("Download Murevo Now"), &text, &buttons);
+    AnswerNextMessage(QStringLiteral("Download Murevo Now"), &text, &buttons);
     f->Action(QStringLiteral("actNewWallpaper"))->trigger();
     QCOMPARE(text, QStringLiteral("Velmora Murevo is not installed!"));
     QCOMPARE(buttons, (QStringList{QStringLiteral("Download Murevo Now"), QStringLiteral("Close")}));
@@ -191,7 +150,7 @@ void DorrimMFContentTest::theDownloadCommandNeedsItsProgram()
 {
     // Named but not there, or not a program: the command is unavailable.
     const QString notes = Home(QStringLiteral("notes.txt"));
-    QVERIFY(WriteText(notes, QStringLiteral("text")));
+    QVERIFY(WriteBytes(notes, QStringLiteral("text").toUtf8()));
     for (const QString& named : {Home(QStringLiteral("missing")), notes, QString()}) {
         WriteRegistry(false, named.isEmpty() ? QString() : QStringLiteral("\"Velmora Fetchwell\"=%1\n").arg(named));
         TKvDorrimalForm f;
@@ -201,7 +160,7 @@ void DorrimMFContentTest::theDownloadCommandNeedsItsProgram()
     // through a shell.
     const QString marker = Home(QStringLiteral("started"));
     const QString program = Home(QStringLiteral("fetch well's.sh"));
-    QVERIFY(WriteText(program, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker)));
+    QVERIFY(WriteBytes(program, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8()));
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     WriteRegistry(false, QStringLiteral("\"Velmora Fetchwell\"=\"%1\"\n").arg(program));
     TKvDorrimalForm f;
@@ -237,9 +196,10 @@ void DorrimMFContentTest::withoutARegistryValueTheDesktopIsAsked()
     QImage(4, 4, QImage::Format_RGB32).save(picture);
     const QString bin = Home(QStringLiteral("bin"));
     QVERIFY(QDir().mkpath(bin));
-    QVERIFY(WriteText(bin + QStringLiteral("/gsettings"),
-                      QStringLiteral("#!/bin/sh\n[ \"$3\" = picture-uri ] && echo \"'file://%1'\"\n")
-                          .arg(QString::fromUtf8(QUrl::fromLocalFile(picture).toEncoded().mid(7)))));
+    QVERIFY(WriteBytes(bin + QStringLiteral("/gsettings"),
+                       QStringLiteral("#!/bin/sh\n[ \"$3\" = picture-uri ] && echo \"'file://%1'\"\n")
+                           .arg(QString::fromUtf8(QUrl::fromLocalFile(picture).toEncoded().mid(7)))
+                           .toUtf8()));
     QVERIFY(QFile::setPermissions(bin + QStringLiteral("/gsettings"),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QByteArray path = qgetenv("PATH");
@@ -258,7 +218,7 @@ void DorrimMFContentTest::aboutNamesTheProductItsVersionAndTheLibraries()
         if (german)
             f->LanguageMenu()->actions().at(1)->trigger();
         QString caption, product, libraries;
-        AnswerModal<QDialog>([&](QDialog* about) {
+        WhenModal<QDialog>([&](QDialog* about) {
             caption = about->windowTitle();
             product = about->findChild<QLabel*>(QStringLiteral("ProductLabel"))->text();
             libraries = about->findChild<QTextBrowser*>(QStringLiteral("LibrariesText"))->toPlainText();
@@ -266,7 +226,6 @@ void DorrimMFContentTest::aboutNamesTheProductItsVersionAndTheLibraries()
             if (!folder.isEmpty())
                 about->grab().save(folder + (german ? QStringLiteral("/about-de.png") : QStringLiteral("/about-en.png")));
             about->accept();
-            return true;
         });
         f->Action(QStringLiteral("actAbout"))->trigger();
         QCOMPARE(caption, german ? QStringLiteral("Info: Velmora Dorrimal 2.0.2")

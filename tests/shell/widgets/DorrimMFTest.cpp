@@ -13,101 +13,27 @@
 #include "document/KvXShapeItem.h"
 #include "document/KvXTextItem.h"
 
-#include <QAbstractButton>
+#include "HomeFolder.h"
+#include "KvDialogAnswers.h"
+#include "MainWindow.h"
+
 #include <QAction>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
+
+using namespace kvtest;
 
 namespace {
-
-// Every test starts from an empty private home folder holding the German language file.
-struct THome {
-    QTemporaryDir dir;
-    THome()
-    {
-        qputenv("DORRIMAL_HOME", dir.path().toLocal8Bit());
-        QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), dir.filePath(QStringLiteral("deutschvq.lg")));
-    }
-    QString File(const QString& name) const { return dir.filePath(name); }
-};
-
-std::unique_ptr<TKvDorrimalForm> StartedWindow(const QString& file = QString())
-{
-    auto form = std::make_unique<TKvDorrimalForm>();
-    form->Startup(file);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    return form;
-}
-
-QStringList NodeTexts(const QTreeWidget* tree)
-{
-    QStringList texts;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
-        texts << QStringLiteral("%1%2").arg(QString((*it)->parent() ? 2 : 0, QLatin1Char(' ')), (*it)->text(0));
-    return texts;
-}
-
-QPoint Centre(const TKvDesignItem* item)
-{
-    const TRect& r = item->HitRects[0];
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
 
 TKvDesignItem* Item(TKvDorrimalForm& f, int i)
 {
     return f.CalPage()->Collection().DesignItem(i);
-}
-
-// Answers the next message box with the button captioned Answer.
-void AnswerNextMessage(const QString& answer)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == answer) {
-                timer->stop();
-                timer->deleteLater();
-                b->click();
-                return;
-            }
-    });
-    timer->start(10);
-}
-
-// Chooses File in the next file dialog, or cancels it when File is empty.
-void AnswerFileDialog(const QString& file)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, file] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (file.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        // Typed into the dialog's name field and confirmed with Return, as a user does.
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(file);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    timer->start(10);
 }
 
 } // namespace
@@ -136,12 +62,14 @@ private slots:
     void screenshots();
 
 private:
-    std::unique_ptr<THome> FHome;
+    std::optional<testsupport::THomeFolder> FHome;
 };
 
 void DorrimMFTest::init()
 {
-    FHome = std::make_unique<THome>();
+    // Every test starts from an empty private home folder holding the German language file.
+    FHome.emplace();
+    QVERIFY(FHome->AddGermanLanguage());
     // Each window starts from the built-in English language.
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
 }

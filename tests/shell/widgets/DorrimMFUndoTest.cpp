@@ -10,7 +10,10 @@
 #include "shell/PageToolP.h"
 #include "shell/ToolP.h"
 
+#include "HomeFolder.h"
 #include "KvDialogAnswers.h"
+#include "MainWindow.h"
+#include "TestFiles.h"
 #include "content/KvXLang.h"
 #include "document/KvMeasures.h"
 #include "page/KvXDesignBase.h"
@@ -22,45 +25,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace kvtest;
+using testsupport::FileBytes;
 
 namespace {
-
-// Every test starts from an empty private home folder holding the German language file.
-struct THome {
-    QTemporaryDir dir;
-    THome()
-    {
-        qputenv("DORRIMAL_HOME", dir.path().toLocal8Bit());
-        QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), dir.filePath(QStringLiteral("deutschvq.lg")));
-    }
-    QString File(const QString& name) const { return dir.filePath(name); }
-};
-
-std::unique_ptr<TKvDorrimalForm> StartedWindow()
-{
-    auto form = std::make_unique<TKvDorrimalForm>();
-    form->Startup(QString());
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    // The offscreen platform activates no window by itself; shortcuts need an active one.
-    QApplication::setActiveWindow(form.get());
-    form->CalPage()->setFocus();
-    return form;
-}
-
-QPoint Centre(const TKvDesignItem* item)
-{
-    const TRect& r = item->HitRects[0];
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
 
 TKvDesignItem* Named(TKvDorrimalForm& f, const QString& name)
 {
@@ -90,12 +64,6 @@ QByteArray Dump(TKvDorrimalForm& f)
     buffer.open(QIODevice::WriteOnly);
     doc.SaveToStream(buffer, false);
     return buffer.data();
-}
-
-QByteArray FileBytes(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString UndoText(TKvDorrimalForm& f)
@@ -129,19 +97,21 @@ private slots:
     void captionsNameTheStepInBothLanguages();
 
 private:
-    std::unique_ptr<THome> FHome;
+    std::optional<testsupport::THomeFolder> FHome;
 };
 
 void DorrimMFUndoTest::init()
 {
-    FHome = std::make_unique<THome>();
+    // Every test starts from an empty private home folder holding the German language file.
+    FHome.emplace();
+    QVERIFY(FHome->AddGermanLanguage());
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
     QGuiApplication::clipboard()->clear();
 }
 
 void DorrimMFUndoTest::everyEditIsUndoneToTheSavedFileAndRedone()
 {
-    auto f = StartedWindow();
+    auto f = ActiveWindow();
     QVERIFY(f);
     TKvXUndoHistory& history = f->History();
     QVERIFY(!f->Action(QStringLiteral("actUndo"))->isEnabled());
@@ -279,7 +249,7 @@ void DorrimMFUndoTest::everyEditIsUndoneToTheSavedFileAndRedone()
 
 void DorrimMFUndoTest::keystrokesInAFieldAreOneStepUntilTheFieldIsLeft()
 {
-    auto f = StartedWindow();
+    auto f = ActiveWindow();
     QVERIFY(f);
     f->Action(QStringLiteral("actNewRect"))->trigger();
     TKvDesignItem* rect = f->CalPage()->Collection().DesignItem(0);
@@ -316,7 +286,7 @@ void DorrimMFUndoTest::keystrokesInAFieldAreOneStepUntilTheFieldIsLeft()
 
 void DorrimMFUndoTest::newOpenAndRevertStartTheHistoryAgain()
 {
-    auto f = StartedWindow();
+    auto f = ActiveWindow();
     QVERIFY(f);
     f->Action(QStringLiteral("actNewRect"))->trigger();
     const QString file = FHome->File(QStringLiteral("one.vqp"));
@@ -347,7 +317,7 @@ void DorrimMFUndoTest::newOpenAndRevertStartTheHistoryAgain()
 
 void DorrimMFUndoTest::captionsNameTheStepInBothLanguages()
 {
-    auto f = StartedWindow();
+    auto f = ActiveWindow();
     QVERIFY(f);
     f->resize(900, 640);
     f->Action(QStringLiteral("actNewRect"))->trigger();

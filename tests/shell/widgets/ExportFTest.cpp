@@ -15,6 +15,10 @@
 #include "document/KvXBorderItem.h"
 #include "render/KvPicture.h"
 
+#include "HomeFolder.h"
+#include "KvDialogAnswers.h"
+#include "MainWindow.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -31,78 +35,15 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+using namespace kvtest;
 
 namespace {
-
-struct THome {
-    QTemporaryDir dir;
-    THome()
-    {
-        qputenv("DORRIMAL_HOME", dir.path().toLocal8Bit());
-        QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), dir.filePath(QStringLiteral("deutschvq.lg")));
-    }
-    QString File(const QString& name) const { return dir.filePath(name); }
-};
-
-// Runs Answer on the next modal window of type T once it is up (or gives up after 20 s).
-template <typename T>
-void WhenModal(std::function<void(T*)> answer)
-{
-    auto* timer = new QTimer;
-    auto* waited = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, answer] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!window && ++*waited < 2000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete waited;
-        if (window)
-            answer(window);
-    });
-    timer->start(10);
-}
-
-QAbstractButton* ButtonCaptioned(QMessageBox* box, const QString& caption)
-{
-    for (QAbstractButton* b : box->buttons())
-        if (b->text() == caption)
-            return b;
-    return nullptr;
-}
-
-// Answers the next message box with the button Caption and keeps its text.
-void AnswerMessage(const QString& caption, QString* text = nullptr, bool dontShowAgain = false)
-{
-    WhenModal<QMessageBox>([caption, text, dontShowAgain](QMessageBox* box) {
-        if (text)
-            *text = box->text();
-        if (dontShowAgain && box->checkBox())
-            box->checkBox()->setChecked(true);
-        if (QAbstractButton* b = ButtonCaptioned(box, caption))
-            b->click();
-    });
-}
-
-// Types File into the next file dialog and confirms with Return, or cancels it (empty File).
-void AnswerFileDialog(const QString& file)
-{
-    WhenModal<QFileDialog>([file](QFileDialog* dialog) {
-        if (file.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(file);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-}
 
 // Chooses entry Index of a combo box with the keyboard, as a user would.
 void ChooseWithKeys(QComboBox* box, int index)
@@ -113,28 +54,10 @@ void ChooseWithKeys(QComboBox* box, int index)
         QTest::keyClick(box, Qt::Key_Down);
 }
 
-void TypeInto(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
 template <typename T>
 T* Child(QWidget* parent, const char* name)
 {
     return parent->findChild<T*>(QString::fromLatin1(name));
-}
-
-std::unique_ptr<TKvDorrimalForm> StartedWindow(const QString& file = QString())
-{
-    auto form = std::make_unique<TKvDorrimalForm>();
-    form->Startup(file);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    return form;
 }
 
 QString PdfPageSize(const QString& pdf)
@@ -187,12 +110,13 @@ private slots:
     void screenshots();
 
 private:
-    std::unique_ptr<THome> FHome;
+    std::optional<testsupport::THomeFolder> FHome;
 };
 
 void ExportFTest::init()
 {
-    FHome = std::make_unique<THome>();
+    FHome.emplace();
+    QVERIFY(FHome->AddGermanLanguage());
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
 }
 
@@ -233,7 +157,7 @@ void ExportFTest::resolutionGivesThePictureSize()
     // Every keystroke that lands beyond the limit is told about once.
     QString told;
     if (!allowed)
-        AnswerMessage(QStringLiteral("OK"), &told);
+        AnswerNextMessage(QStringLiteral("OK"), &told);
     if (index == 3)
         TypeInto(Child<QLineEdit>(&form, "DPIEdit"), typed);
     QCOMPARE(form.Resolution(), resolution);
@@ -393,7 +317,7 @@ void ExportFTest::cancellingEitherDialogWritesNothing()
     WhenModal<TExportForm>([](TExportForm* form) { QTest::mouseClick(Child<QPushButton>(form, "OKBtn"), Qt::LeftButton); });
     AnswerFileDialog(QString());
     f->Action(QStringLiteral("actExportBMP"))->trigger();
-    QCOMPARE(QDir(FHome->dir.path()).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.jpg")}, QDir::Files),
+    QCOMPARE(QDir(FHome->Path()).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.jpg")}, QDir::Files),
              QStringList());
 }
 
@@ -409,7 +333,7 @@ void ExportFTest::anUnwritableTargetIsReported()
     });
     AnswerFileDialog(target);
     QString told;
-    AnswerMessage(QStringLiteral("OK"), &told);
+    AnswerNextMessage(QStringLiteral("OK"), &told);
     f->Action(QStringLiteral("actExportBMP"))->trigger();
     QTRY_COMPARE(told, QStringLiteral("Unable to save %1\nDisk may be full or write protected!").arg(target));
     QVERIFY(!QFile::exists(target));
@@ -477,7 +401,7 @@ void ExportFTest::aYearExportWritesNumberedPictures()
     });
     AnswerFileDialog(FHome->File(QStringLiteral("wall.jpg")));
     f->Action(QStringLiteral("actExportYear"))->trigger();
-    QCOMPARE(QDir(FHome->dir.path()).entryList({QStringLiteral("wall*")}, QDir::Files),
+    QCOMPARE(QDir(FHome->Path()).entryList({QStringLiteral("wall*")}, QDir::Files),
              (QStringList{QStringLiteral("wall-2027-11.jpg"), QStringLiteral("wall-2027-12.jpg"),
                           QStringLiteral("wall-2028-01.jpg")}));
     QCOMPARE(QImage(FHome->File(QStringLiteral("wall-2027-12.jpg"))).size(), QSize(248, 351));
@@ -490,7 +414,7 @@ void ExportFTest::aYearExportWritesNumberedPictures()
     WhenModal<TExportForm>([](TExportForm* form) { QTest::mouseClick(Child<QPushButton>(form, "OKBtn"), Qt::LeftButton); });
     AnswerFileDialog(FHome->File(QStringLiteral("wall.jpg")));
     QString asked;
-    AnswerMessage(QStringLiteral("No"), &asked);
+    AnswerNextMessage(QStringLiteral("No"), &asked);
     f->Action(QStringLiteral("actExportYear"))->trigger();
     QCOMPARE(asked, QStringLiteral("wall-2027-11.jpg already exists.\nReplace the pictures of this series?"));
     QCOMPARE(QImage(FHome->File(QStringLiteral("wall-2027-12.jpg"))).size(), QSize(248, 351));
@@ -503,7 +427,7 @@ void ExportFTest::coarsePicturesAreNamedBeforeExport()
     AddCoarsePicture(*f);
     QString told;
     bool exportShown = false;
-    AnswerMessage(QStringLiteral("Cancel"), &told);
+    AnswerNextMessage(QStringLiteral("Cancel"), &told);
     f->Action(QStringLiteral("actExportJPG"))->trigger();
     QCOMPARE(told, QStringLiteral("These pictures print below 150 DPI at their size on paper and may look blurred:\n"
                                   "    Holiday photo: 63 DPI"));
@@ -512,7 +436,13 @@ void ExportFTest::coarsePicturesAreNamedBeforeExport()
     QVERIFY(!exportShown);
 
     // Going on with "do not show again" ticked: the dialog follows, and the next export asks no more.
-    AnswerMessage(QStringLiteral("Continue"), nullptr, true);
+    WhenModal<QMessageBox>([](QMessageBox* box) {
+        if (box->checkBox())
+            box->checkBox()->setChecked(true);
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QLatin1String("Continue"))
+                b->click();
+    });
     WhenModal<TExportForm>([&exportShown](TExportForm* form) {
         exportShown = true;
         form->reject();

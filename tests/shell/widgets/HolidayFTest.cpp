@@ -9,7 +9,11 @@
 #include "shell/KvXDesignCtrl.h"
 #include "shell/KvXHolidayList.h"
 
+#include "FileSizeLimit.h"
+#include "HomeFolder.h"
 #include "KvDialogAnswers.h"
+#include "MainWindow.h"
+#include "TestFiles.h"
 #include "calendar/KvIcsCalendar.h"
 #include "calendar/KvXCalendar.h"
 #include "calendar/KvXMonthItem.h"
@@ -26,28 +30,17 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
+#include <optional>
 
 using namespace kvtest;
+using testsupport::FileBytes;
+using testsupport::TFileSizeLimit;
+using testsupport::WriteBytes;
 
 namespace {
-
-struct THome {
-    QTemporaryDir dir;
-    THome() { qputenv("DORRIMAL_HOME", dir.path().toLocal8Bit()); }
-    QString File(const QString& name) const { return dir.filePath(name); }
-};
-
-QByteArray Bytes(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A row as text: "yyyy-MM-dd recurrence title".
 QStringList Rows(const TKvIdxWHolidayList* list)
@@ -89,38 +82,6 @@ QPushButton* Button(THolidayForm& form, const char* name)
     return form.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-// Lowers the largest file this process may write; writes beyond it fail as on a full disk.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit limit = FOld;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-};
-
-std::unique_ptr<TKvDorrimalForm> StartedWindow()
-{
-    auto form = std::make_unique<TKvDorrimalForm>();
-    form->Startup(QString());
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    return form;
-}
-
 } // namespace
 
 class HolidayFTest : public QObject {
@@ -140,12 +101,12 @@ private slots:
     void calendarFilesAreShownThenImportedAndExported();
 
 private:
-    std::unique_ptr<THome> FHome;
+    std::optional<testsupport::THomeFolder> FHome;
 };
 
 void HolidayFTest::init()
 {
-    FHome = std::make_unique<THome>();
+    FHome.emplace();
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
 }
 
@@ -265,15 +226,11 @@ void HolidayFTest::import()
                                      {QStringLiteral("2024/11/01"), QStringLiteral("o"), QStringLiteral("Once only")}};
     if (kind == QLatin1String("plain") || kind == QLatin1String("compressed")) {
         WriteHolidays(file, records, kind == QLatin1String("compressed"));
-        QCOMPARE(Bytes(file).startsWith("object"), kind == QLatin1String("plain"));
+        QCOMPARE(FileBytes(file).startsWith("object"), kind == QLatin1String("plain"));
     } else if (kind == QLatin1String("foreign")) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("object HolidayBase: TWHolidayBase\r\n  DocType = 'Velmora Dorrimal Project'\r\n  DocVer = 1\r\nend\r\n");
+        QVERIFY(WriteBytes(file, "object HolidayBase: TWHolidayBase\r\n  DocType = 'Velmora Dorrimal Project'\r\n  DocVer = 1\r\nend\r\n"));
     } else if (kind == QLatin1String("garbage")) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("\x01\x02 not a holiday file");
+        QVERIFY(WriteBytes(file, "\x01\x02 not a holiday file"));
     }
 
     THolidayForm form;
@@ -348,7 +305,7 @@ void HolidayFTest::okWritesTheFileAndMonthGridsShowTheHolidays()
     PrepareHolidayBase(saved);
     QVERIFY(LoadHolidays(saved));
     QCOMPARE(Records(saved), Records(f->HolidayBase()));
-    QVERIFY2(!Bytes(HolidayFileName()).startsWith("object"), "written compressed");
+    QVERIFY2(!FileBytes(HolidayFileName()).startsWith("object"), "written compressed");
     // The month grid shows it at once.
     QCOMPARE(month->HolidayFlags[10], 1);
     QVERIFY(f->CalPage()->PagePicture().Image() != before);
@@ -357,7 +314,7 @@ void HolidayFTest::okWritesTheFileAndMonthGridsShowTheHolidays()
 void HolidayFTest::cancelAndEscapeLeaveTheFileByteIdentical()
 {
     WriteHolidays(HolidayFileName(), {{QStringLiteral("2024/12/25"), QStringLiteral("y"), QStringLiteral("Christmas")}}, false);
-    const QByteArray original = Bytes(HolidayFileName());
+    const QByteArray original = FileBytes(HolidayFileName());
     auto f = StartedWindow();
     QVERIFY(f);
     QCOMPARE(f->HolidayBase().Data().Count(), 1);
@@ -373,7 +330,7 @@ void HolidayFTest::cancelAndEscapeLeaveTheFileByteIdentical()
                 form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
         });
         f->Action(QStringLiteral("actEditHolidays"))->trigger();
-        QCOMPARE(Bytes(HolidayFileName()), original);
+        QCOMPARE(FileBytes(HolidayFileName()), original);
         QCOMPARE(Records(f->HolidayBase()), QStringList{QStringLiteral("2024/12/25 schYearly Christmas 0 1fffffff ")});
         // The rows come back from the database.
         QCOMPARE(Rows(f->HolidayForm()->HolidayList()), QStringList{QStringLiteral("2024-12-25 1 Christmas")});
@@ -383,7 +340,7 @@ void HolidayFTest::cancelAndEscapeLeaveTheFileByteIdentical()
 void HolidayFTest::aFileThatCannotBeWrittenStaysAsItWas()
 {
     WriteHolidays(HolidayFileName(), {{QStringLiteral("2024/12/25"), QStringLiteral("y"), QStringLiteral("Christmas")}}, true);
-    const QByteArray original = Bytes(HolidayFileName());
+    const QByteArray original = FileBytes(HolidayFileName());
     auto f = StartedWindow();
     QVERIFY(f);
     QString shown;
@@ -398,7 +355,7 @@ void HolidayFTest::aFileThatCannotBeWrittenStaysAsItWas()
     }
     QCOMPARE(shown, QStringLiteral("Unable to save %1\nDisk may be full or write protected!\nThe holiday file was left as it was.")
                         .arg(HolidayFileName()));
-    QCOMPARE(Bytes(HolidayFileName()), original);
+    QCOMPARE(FileBytes(HolidayFileName()), original);
     // The database keeps the edits, so the next OK can still save them.
     QCOMPARE(f->HolidayBase().Data().Count(), 2);
 }
@@ -436,17 +393,13 @@ void HolidayFTest::calendarFilesAreShownThenImportedAndExported()
 {
     SetThisDate(QDate(2026, 6, 1));
     const QString file = FHome->File(QStringLiteral("feiertage.ics"));
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
-                "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20201225\r\nSUMMARY:Christmas\r\nRRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n"
-                "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20201126\r\nSUMMARY:Thanks\r\n giving\r\n"
-                "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=4TH\r\nEND:VEVENT\r\n"
-                "this line is damaged\r\n"
-                "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270315\r\nSUMMARY:F\xC3\xAAte\r\nEND:VEVENT\r\n"
-                "END:VCALENDAR\r\n");
-    }
+    QVERIFY(WriteBytes(file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                             "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20201225\r\nSUMMARY:Christmas\r\nRRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n"
+                             "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20201126\r\nSUMMARY:Thanks\r\n giving\r\n"
+                             "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=4TH\r\nEND:VEVENT\r\n"
+                             "this line is damaged\r\n"
+                             "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270315\r\nSUMMARY:F\xC3\xAAte\r\nEND:VEVENT\r\n"
+                             "END:VCALENDAR\r\n"));
     THolidayForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -499,11 +452,7 @@ void HolidayFTest::calendarFilesAreShownThenImportedAndExported()
 
     // A file named like a calendar that is none changes nothing.
     const QString bad = FHome->File(QStringLiteral("bad.ics"));
-    {
-        QFile f(bad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<html>not a calendar</html>");
-    }
+    QVERIFY(WriteBytes(bad, "<html>not a calendar</html>"));
     // (A form of its own: a file dialog that has just chosen a file may still offer it.)
     THolidayForm second;
     second.show();

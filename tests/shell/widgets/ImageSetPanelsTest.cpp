@@ -14,15 +14,22 @@
 #include "document/KvXBorderItem.h"
 #include "render/KvBmpCodec.h"
 
+#include "HomeFolder.h"
+#include "KvDialogAnswers.h"
+#include "TestFiles.h"
+
 #include <QAbstractButton>
-#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QToolBox>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <optional>
+
+using namespace kvtest;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -33,21 +40,6 @@ TWPackPicture Bmp(int w, int h, TColor color)
     TWPackPicture p{TKvPicture::BitmapClass, {}};
     BmpEncode(b, p.Data);
     return p;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-void DoubleClickThumbnail(TKvImageSetPicker* picker, int row)
-{
-    QListWidget* view = picker->ThumbnailView();
-    const QPoint at = view->visualItemRect(view->item(row)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
 
 void ClickRadio(QAbstractButton* button)
@@ -69,16 +61,15 @@ private slots:
 
 private:
     std::unique_ptr<TKvDorrimalForm> Window();
-    QString Home(const QString& name) const { return FHome->filePath(name); }
-    std::unique_ptr<QTemporaryDir> FHome;
+    QString Home(const QString& name) const { return FHome->File(name); }
+    std::optional<testsupport::THomeFolder> FHome;
     QString FPack;
 };
 
 void ImageSetPanelsTest::init()
 {
-    FHome = std::make_unique<QTemporaryDir>();
-    qputenv("DORRIMAL_HOME", FHome->path().toLocal8Bit());
-    QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), Home(QStringLiteral("deutschvq.lg")));
+    FHome.emplace();
+    QVERIFY(FHome->AddGermanLanguage());
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
     // A pack beside the program: a red picture, one that is no picture, a blue one.
     TWPackContent content;
@@ -86,7 +77,7 @@ void ImageSetPanelsTest::init()
     content.Pictures = {Bmp(300, 200, RGBColor(200, 20, 20)), TWPackPicture{TKvPicture::BitmapClass, "broken"},
                         Bmp(120, 160, RGBColor(20, 40, 200))};
     FPack = Home(QStringLiteral("colours.mvp"));
-    QVERIFY(WriteFile(FPack, BuildPack(content)));
+    QVERIFY(WriteBytes(FPack, BuildPack(content)));
 }
 
 void ImageSetPanelsTest::cleanup()
@@ -136,7 +127,7 @@ void ImageSetPanelsTest::theObjectPanelGivesAnImageASetsPicture()
     QTRY_COMPARE(picker->ThumbnailView()->count(), 3);
     QTRY_VERIFY(apply->isEnabled());
     f->Prj()->SetModified(false);
-    DoubleClickThumbnail(picker, 2);
+    DoubleClickRow(picker->ThumbnailView(), 2);
     auto* image = static_cast<TKvDImageItem*>(f->CalPage()->Collection().DesignItem(0));
     QVERIFY(image->WallPack());
     QCOMPARE(image->FileName(), FPack);

@@ -7,7 +7,9 @@
 #include "shell/KvXLocaleD.h"
 #include "shell/KvXProject.h"
 
+#include "HomeFolder.h"
 #include "KvDialogAnswers.h"
+#include "MainWindow.h"
 #include "calendar/KvXMonthItem.h"
 #include "content/KvXLang.h"
 
@@ -18,19 +20,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace kvtest;
 
 namespace {
-
-struct THome {
-    QTemporaryDir dir;
-    THome() { qputenv("DORRIMAL_HOME", dir.path().toLocal8Bit()); }
-};
 
 // A set unlike any locale's: names with a mark, Wednesday first.
 TKvXFormatSettings MarkedSettings()
@@ -78,12 +75,12 @@ private slots:
     void theWindowsCommandReachesTheMonthGrids();
 
 private:
-    std::unique_ptr<THome> FHome;
+    std::optional<testsupport::THomeFolder> FHome;
 };
 
 void KvXLocaleDTest::init()
 {
-    FHome = std::make_unique<THome>();
+    FHome.emplace();
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
 }
 
@@ -261,10 +258,8 @@ void KvXLocaleDTest::captionsInBothLanguages()
 
 void KvXLocaleDTest::theWindowsCommandReachesTheMonthGrids()
 {
-    auto f = std::make_unique<TKvDorrimalForm>();
-    f->Startup(QString());
-    f->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    auto f = StartedWindow();
+    QVERIFY(f);
     f->Action(QStringLiteral("actNewMonth"))->trigger();
     auto* month = static_cast<TKvDMonthItem*>(f->CalPage()->Collection().DesignItem(0));
     const int firstBefore = month->CalendarSettings.FirstDay;

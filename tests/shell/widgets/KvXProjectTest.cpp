@@ -7,6 +7,8 @@
 #include "content/KvXLang.h"
 #include "page/KvXDesignBase.h"
 
+#include "FileSizeLimit.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -20,9 +22,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <csignal>
 #include <stdexcept>
-#include <sys/resource.h>
 
 namespace {
 
@@ -316,28 +316,6 @@ struct THost {
         Page = page;
         Prj->SetModified(true);
     }
-};
-
-// Lowers the largest file this process may write; writes beyond it fail as on a full disk.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit limit = FOld;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
 };
 
 // Makes a folder read-only for as long as it lives.
@@ -716,7 +694,7 @@ void KvXProjectTest::failedSaveKeepsFileAndBackup()
             QSKIP("Permission bits do not stop this user; the other rows make the writes fail instead");
         saved = host.Prj->Save();
     } else if (fileSizeLimit) {
-        TFileSizeLimit limit(4096);
+        testsupport::TFileSizeLimit limit(4096);
         saved = host.Prj->Save();
     } else {
         saved = host.Prj->Save();

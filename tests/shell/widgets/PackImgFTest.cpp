@@ -14,19 +14,24 @@
 #include "render/KvBmpCodec.h"
 #include "render/KvJpegCodec.h"
 
-#include <QAbstractButton>
+#include "HomeFolder.h"
+#include "KvDialogAnswers.h"
+#include "MainWindow.h"
+#include "TestFiles.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
+
+using namespace kvtest;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -55,13 +60,6 @@ TWPackPicture Jpeg(const TKvBitmap& b)
     return p;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 // A pack of three pictures (red bitmap, green JPEG, blue bitmap) made by the program's builder.
 QByteArray ThreeColourPack(const QString& title, const QVector<TKvBitmap>& sponsors = {})
 {
@@ -70,6 +68,17 @@ QByteArray ThreeColourPack(const QString& title, const QVector<TKvBitmap>& spons
     content.Pictures = {Bmp(Solid(400, 300, Red)), Jpeg(Solid(300, 400, Green)), Bmp(Solid(200, 200, Blue))};
     content.Sponsors = sponsors;
     return BuildPack(content);
+}
+
+// A pack of twelve large pictures of one colour: its thumbnails take long enough that a test can
+// act while they are still being made.
+QByteArray BigPack(TColor colour)
+{
+    TWPackContent big;
+    big.Title = QStringLiteral("Big");
+    for (int i = 0; i < 12; ++i)
+        big.Pictures << Bmp(Solid(1600, 1200, colour));
+    return BuildPack(big);
 }
 
 TColor Rgb(const QColor& c)
@@ -92,34 +101,6 @@ TColor ShownColour(QListWidget* view, int row)
     return Rgb(image.pixelColor(image.width() / 2, image.height() / 2));
 }
 
-// Runs Answer on the next modal widget of type T once Ready says it may.
-template <class T>
-void AnswerModal(std::function<bool(T*)> answer)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !answer(w))
-            return;
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start(20);
-}
-
-void DoubleClickThumbnail(TKvImageSetPicker* picker, int row)
-{
-    QListWidget* view = picker->ThumbnailView();
-    const QPoint at = view->visualItemRect(view->item(row)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-}
-
-QPushButton* OkButton(QDialog* dialog)
-{
-    return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-}
-
 } // namespace
 
 class PackImgFTest : public QObject {
@@ -140,18 +121,17 @@ private slots:
     void screenshots();
 
 private:
-    QString Home(const QString& name) const { return FHome->filePath(name); }
-    QString Sibling(const QString& name) const { return FHome->filePath(QStringLiteral("murevo/") + name); }
+    QString Home(const QString& name) const { return FHome->File(name); }
+    QString Sibling(const QString& name) const { return FHome->File(QStringLiteral("murevo/") + name); }
     void WriteRegistry();
 
-    std::unique_ptr<QTemporaryDir> FHome;
+    std::optional<testsupport::THomeFolder> FHome;
 };
 
 void PackImgFTest::init()
 {
-    FHome = std::make_unique<QTemporaryDir>();
-    qputenv("DORRIMAL_HOME", FHome->path().toLocal8Bit());
-    QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), Home(QStringLiteral("deutschvq.lg")));
+    FHome.emplace();
+    QVERIFY(FHome->AddGermanLanguage());
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
 }
 
@@ -163,7 +143,7 @@ void PackImgFTest::cleanup()
 void PackImgFTest::WriteRegistry()
 {
     QVERIFY(QDir().mkpath(Sibling(QString())));
-    QVERIFY(WriteFile(Home(QStringLiteral("registry.ini")),
+    QVERIFY(WriteBytes(Home(QStringLiteral("registry.ini")),
                       QStringLiteral("[HKEY_CURRENT_USER\\Software\\Velmora\\Install]\n\"Velmora Murevo 5.x\"=%1\n")
                           .arg(Sibling(QString()))
                           .toUtf8()));
@@ -172,13 +152,13 @@ void PackImgFTest::WriteRegistry()
 void PackImgFTest::listsPacksAndCustomListsAndShowsThumbnails()
 {
     WriteRegistry();
-    QVERIFY(WriteFile(Home(QStringLiteral("beach.mvp")), ThreeColourPack(QStringLiteral("Beach"))));
-    QVERIFY(WriteFile(Sibling(QStringLiteral("mountains.mvp")), ThreeColourPack(QStringLiteral("Mountains"))));
+    QVERIFY(WriteBytes(Home(QStringLiteral("beach.mvp")), ThreeColourPack(QStringLiteral("Beach"))));
+    QVERIFY(WriteBytes(Sibling(QStringLiteral("mountains.mvp")), ThreeColourPack(QStringLiteral("Mountains"))));
     // A custom list naming two pictures, one of them missing; a list with a pack twin is not listed.
     QVERIFY(Solid(160, 120, Green).Image().save(Sibling(QStringLiteral("meadow.png"))));
-    QVERIFY(WriteFile(Sibling(QStringLiteral("holiday.mvl")), "meadow.png\r\nmissing.jpg\r\n"));
-    QVERIFY(WriteFile(Sibling(QStringLiteral("twin.mvl")), "meadow.png\n"));
-    QVERIFY(WriteFile(Sibling(QStringLiteral("twin.mvp")), ThreeColourPack(QStringLiteral("Twin"))));
+    QVERIFY(WriteBytes(Sibling(QStringLiteral("holiday.mvl")), "meadow.png\r\nmissing.jpg\r\n"));
+    QVERIFY(WriteBytes(Sibling(QStringLiteral("twin.mvl")), "meadow.png\n"));
+    QVERIFY(WriteBytes(Sibling(QStringLiteral("twin.mvp")), ThreeColourPack(QStringLiteral("Twin"))));
 
     TPackImageForm form;
     TKvImageSetPicker* picker = form.Picker();
@@ -220,17 +200,17 @@ void PackImgFTest::choosingAPictureAnswersTheSetAndThePicture()
 {
     WriteRegistry();
     const QString pack = Home(QStringLiteral("beach.mvp"));
-    QVERIFY(WriteFile(pack, ThreeColourPack(QStringLiteral("Beach"))));
+    QVERIFY(WriteBytes(pack, ThreeColourPack(QStringLiteral("Beach"))));
     QVERIFY(Solid(160, 120, Blue).Image().save(Sibling(QStringLiteral("sky.png"))));
-    QVERIFY(WriteFile(Sibling(QStringLiteral("mine.mvl")), "sky.png\n"));
+    QVERIFY(WriteBytes(Sibling(QStringLiteral("mine.mvl")), "sky.png\n"));
 
     TPackImageForm form;
     TKvImageSetPicker* picker = form.Picker();
     // A double click on the second picture answers the pack and picture number 2.
-    AnswerModal<TPackImageForm>([](TPackImageForm* f) {
+    WhenModalUntil<TPackImageForm>([](TPackImageForm* f) {
         if (f->Picker()->Loading() || f->Picker()->ThumbnailView()->count() < 3)
             return false;
-        DoubleClickThumbnail(f->Picker(), 1);
+        DoubleClickRow(f->Picker()->ThumbnailView(), 1);
         return true;
     });
     QCOMPARE(form.exec(), int(QDialog::Accepted));
@@ -243,7 +223,7 @@ void PackImgFTest::choosingAPictureAnswersTheSetAndThePicture()
     QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(300, 400));
 
     // A custom list answers the picture file itself and -1; Return is OK.
-    AnswerModal<TPackImageForm>([](TPackImageForm* f) {
+    WhenModalUntil<TPackImageForm>([](TPackImageForm* f) {
         TKvImageSetPicker* p = f->Picker();
         if (p->SetIndex() != 1) {
             p->SetBox()->setFocus();
@@ -263,7 +243,7 @@ void PackImgFTest::choosingAPictureAnswersTheSetAndThePicture()
     QCOMPARE(picture.Width(), 160);
 
     // Cancel keeps the last answer.
-    AnswerModal<TPackImageForm>([](TPackImageForm* f) {
+    WhenModalUntil<TPackImageForm>([](TPackImageForm* f) {
         f->reject();
         return true;
     });
@@ -276,7 +256,7 @@ void PackImgFTest::theCacheIsReusedAndRewrittenAtAnotherSize()
 {
     const QString pack = Home(QStringLiteral("beach.mvp"));
     const QString cacheFile = Home(QStringLiteral("beach.thn"));
-    QVERIFY(WriteFile(pack, ThreeColourPack(QStringLiteral("Beach"))));
+    QVERIFY(WriteBytes(pack, ThreeColourPack(QStringLiteral("Beach"))));
     // A cache at the browser's size whose first thumbnail is yellow: the browser shows it as it is.
     QByteArray yellow;
     QVERIFY(BmpEncode(Solid(94, 70, RGBColor(240, 220, 0)), yellow));
@@ -330,23 +310,23 @@ void PackImgFTest::brokenPacksAndThumbnailsNeverStopTheBrowser()
 {
     WriteRegistry();
     // Not packs at all: garbage, a table cut short, a pack of another version, an empty file.
-    QVERIFY(WriteFile(Home(QStringLiteral("garbage.mvp")), QByteArray(300, '\x5a')));
-    QVERIFY(WriteFile(Home(QStringLiteral("cut.mvp")), ThreeColourPack(QStringLiteral("Cut")).left(40)));
+    QVERIFY(WriteBytes(Home(QStringLiteral("garbage.mvp")), QByteArray(300, '\x5a')));
+    QVERIFY(WriteBytes(Home(QStringLiteral("cut.mvp")), ThreeColourPack(QStringLiteral("Cut")).left(40)));
     QByteArray other = ThreeColourPack(QStringLiteral("Other"));
     other[0] = char(99);
-    QVERIFY(WriteFile(Home(QStringLiteral("other.mvp")), other));
-    QVERIFY(WriteFile(Home(QStringLiteral("empty.mvp")), QByteArray()));
+    QVERIFY(WriteBytes(Home(QStringLiteral("other.mvp")), other));
+    QVERIFY(WriteBytes(Home(QStringLiteral("empty.mvp")), QByteArray()));
     // A pack whose second picture is no picture, whose cache is garbage, and whose tail is cut
     // off: its table still reads, its pictures do not all.
     TWPackContent content;
     content.Title = QStringLiteral("Damaged");
     content.Pictures = {Bmp(Solid(400, 300, Red)), TWPackPicture{TKvPicture::BitmapClass, QByteArray(500, '\1')},
                         Bmp(Solid(200, 200, Blue))};
-    QVERIFY(WriteFile(Home(QStringLiteral("damaged.mvp")), BuildPack(content)));
-    QVERIFY(WriteFile(Home(QStringLiteral("damaged.thn")), QByteArray(64, '\x7f')));
+    QVERIFY(WriteBytes(Home(QStringLiteral("damaged.mvp")), BuildPack(content)));
+    QVERIFY(WriteBytes(Home(QStringLiteral("damaged.thn")), QByteArray(64, '\x7f')));
     // A list naming a file that is no picture.
-    QVERIFY(WriteFile(Sibling(QStringLiteral("notes.txt")), "not a picture"));
-    QVERIFY(WriteFile(Sibling(QStringLiteral("odd.mvl")), "notes.txt\n"));
+    QVERIFY(WriteBytes(Sibling(QStringLiteral("notes.txt")), "not a picture"));
+    QVERIFY(WriteBytes(Sibling(QStringLiteral("odd.mvl")), "notes.txt\n"));
 
     TPackImageForm form;
     TKvImageSetPicker* picker = form.Picker();
@@ -381,12 +361,8 @@ void PackImgFTest::brokenPacksAndThumbnailsNeverStopTheBrowser()
 void PackImgFTest::choosingAnotherSetWhileLoadingShowsTheLastOne()
 {
     // Big enough pictures that the first set is still loading when the next is chosen.
-    TWPackContent big;
-    big.Title = QStringLiteral("Big");
-    for (int i = 0; i < 12; ++i)
-        big.Pictures << Bmp(Solid(1600, 1200, Red));
-    QVERIFY(WriteFile(Home(QStringLiteral("a-big.mvp")), BuildPack(big)));
-    QVERIFY(WriteFile(Home(QStringLiteral("b-small.mvp")), ThreeColourPack(QStringLiteral("Small"))));
+    QVERIFY(WriteBytes(Home(QStringLiteral("a-big.mvp")), BigPack(Red)));
+    QVERIFY(WriteBytes(Home(QStringLiteral("b-small.mvp")), ThreeColourPack(QStringLiteral("Small"))));
     TPackImageForm form;
     form.show();
     TKvImageSetPicker* picker = form.Picker();
@@ -404,11 +380,7 @@ void PackImgFTest::choosingAnotherSetWhileLoadingShowsTheLastOne()
 
 void PackImgFTest::closingTheBrowserWhileItLoadsIsSafe()
 {
-    TWPackContent big;
-    big.Title = QStringLiteral("Big");
-    for (int i = 0; i < 12; ++i)
-        big.Pictures << Bmp(Solid(1600, 1200, Green));
-    QVERIFY(WriteFile(Home(QStringLiteral("big.mvp")), BuildPack(big)));
+    QVERIFY(WriteBytes(Home(QStringLiteral("big.mvp")), BigPack(Green)));
     for (int round = 0; round < 3; ++round) {
         auto form = std::make_unique<TPackImageForm>();
         form->show();
@@ -437,16 +409,14 @@ void PackImgFTest::insertImageFromImageSetPlacesThePictureWithItsSponsor()
     WriteRegistry();
     const QString pack = Sibling(QStringLiteral("sponsored.mvp"));
     // One sponsor picture, embossed: the corner of every picture taken from the set changes.
-    QVERIFY(WriteFile(pack, ThreeColourPack(QStringLiteral("Sponsored"), {Solid(60, 30, clWhite)})));
-    auto f = std::make_unique<TKvDorrimalForm>();
-    f->Startup(QString());
-    f->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    QVERIFY(WriteBytes(pack, ThreeColourPack(QStringLiteral("Sponsored"), {Solid(60, 30, clWhite)})));
+    auto f = StartedWindow();
+    QVERIFY(f);
     QVERIFY(f->Action(QStringLiteral("actNewPackImage"))->isEnabled());
-    AnswerModal<TPackImageForm>([](TPackImageForm* b) {
+    WhenModalUntil<TPackImageForm>([](TPackImageForm* b) {
         if (b->Picker()->Loading() || b->Picker()->ThumbnailView()->count() < 3)
             return false;
-        DoubleClickThumbnail(b->Picker(), 0);
+        DoubleClickRow(b->Picker()->ThumbnailView(), 0);
         return true;
     });
     f->Action(QStringLiteral("actNewPackImage"))->trigger();
@@ -470,7 +440,7 @@ void PackImgFTest::insertImageFromImageSetPlacesThePictureWithItsSponsor()
     QCOMPARE(f->DesignTree()->currentItem()->text(0), QStringLiteral("Image 1"));
 
     // Cancelling the browser places nothing.
-    AnswerModal<TPackImageForm>([](TPackImageForm* b) {
+    WhenModalUntil<TPackImageForm>([](TPackImageForm* b) {
         b->reject();
         return true;
     });
@@ -480,21 +450,11 @@ void PackImgFTest::insertImageFromImageSetPlacesThePictureWithItsSponsor()
 
 void PackImgFTest::withoutTheSiblingProductTheCommandSaysSo()
 {
-    auto f = std::make_unique<TKvDorrimalForm>();
-    f->Startup(QString());
-    f->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    auto f = StartedWindow();
+    QVERIFY(f);
     QStringList buttons;
     QString text;
-    AnswerModal<QMessageBox>([&](QMessageBox* box) {
-        text = box->text();
-        for (QAbstractButton* b : box->buttons())
-            buttons << b->text();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == QLatin1String("Close"))
-                b->click();
-        return true;
-    });
+    AnswerNextMessage(QStringLiteral("Close"), &text, &buttons);
     f->Action(QStringLiteral("actNewPackImage"))->trigger();
     QCOMPARE(text, QStringLiteral("Velmora Murevo is not installed!"));
     QVERIFY(buttons.contains(QStringLiteral("Download Murevo Now")));
@@ -516,8 +476,8 @@ void PackImgFTest::screenshots()
         b.GradientFill(colours[i], RGBColor(250, 250, 250), true);
         content.Pictures << Jpeg(b);
     }
-    QVERIFY(WriteFile(Sibling(QStringLiteral("seasons.mvp")), BuildPack(content)));
-    QVERIFY(WriteFile(Home(QStringLiteral("beach.mvp")), ThreeColourPack(QStringLiteral("Beach"))));
+    QVERIFY(WriteBytes(Sibling(QStringLiteral("seasons.mvp")), BuildPack(content)));
+    QVERIFY(WriteBytes(Home(QStringLiteral("beach.mvp")), ThreeColourPack(QStringLiteral("Beach"))));
     TPackImageForm form;
     form.show();
     QTRY_COMPARE(form.Picker()->ThumbnailView()->count(), 3);

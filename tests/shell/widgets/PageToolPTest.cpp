@@ -10,11 +10,12 @@
 #include "document/KvXShapeItem.h"
 #include "page/KvXDesignBase.h"
 
+#include "KvDialogAnswers.h"
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,11 +23,12 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolBox>
 #include <QtTest>
 
 #include <memory>
+
+using namespace kvtest;
 
 namespace {
 
@@ -128,34 +130,10 @@ struct THost {
 // Picks Colour in the next colour dialog.
 void AnswerColorDialog(const QColor& colour)
 {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, colour] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
+    WhenModal<QColorDialog>([colour](QColorDialog* dialog) {
         dialog->setCurrentColor(colour);
         QTest::keyClick(dialog, Qt::Key_Return);
     });
-    timer->start(10);
-}
-
-// Types File into the next file dialog's name field and confirms it.
-void AnswerFileDialog(const QString& file)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, file] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(file);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    timer->start(10);
 }
 
 bool LoadGerman()

@@ -12,36 +12,25 @@
 #include "document/KvXBorderItem.h"
 #include "page/KvXDesignBase.h"
 
+#include "HomeFolder.h"
+#include "KvDialogAnswers.h"
+#include "MainWindow.h"
+
 #include <QAbstractButton>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
+
+using namespace kvtest;
 
 namespace {
 
 const QString Shipped = QStringLiteral(DORRIMAL_SOURCE_DIR "/data/Templates/");
-
-// Runs Answer on the modal widget of type T until it says it is done.
-template <class T>
-void AnswerModal(std::function<bool(T*)> answer)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !answer(w))
-            return;
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start(20);
-}
 
 QStringList Titles(const QListWidget* view)
 {
@@ -49,28 +38,6 @@ QStringList Titles(const QListWidget* view)
     for (int i = 0; i < view->count(); ++i)
         titles << view->item(i)->text();
     return titles;
-}
-
-QPushButton* OkButton(QDialog* dialog)
-{
-    return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-}
-
-void DoubleClickRow(QListWidget* view, int row)
-{
-    const QPoint at = view->visualItemRect(view->item(row)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-}
-
-std::unique_ptr<TKvDorrimalForm> StartedWindow()
-{
-    auto form = std::make_unique<TKvDorrimalForm>();
-    form->Startup(QString());
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    return form;
 }
 
 } // namespace
@@ -92,21 +59,20 @@ private slots:
 private:
     QString Templates(const QString& name = QString()) const
     {
-        return FHome->filePath(QStringLiteral("Templates/") + name);
+        return FHome->File(QStringLiteral("Templates/") + name);
     }
     void CopyShipped(const QString& name)
     {
         QVERIFY(QDir().mkpath(Templates()));
         QVERIFY(QFile::copy(Shipped + name + QStringLiteral(".vqt"), Templates(name + QStringLiteral(".vqt"))));
     }
-    std::unique_ptr<QTemporaryDir> FHome;
+    std::optional<testsupport::THomeFolder> FHome;
 };
 
 void TemplateFTest::init()
 {
-    FHome = std::make_unique<QTemporaryDir>();
-    qputenv("DORRIMAL_HOME", FHome->path().toLocal8Bit());
-    QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), FHome->filePath(QStringLiteral("deutschvq.lg")));
+    FHome.emplace();
+    QVERIFY(FHome->AddGermanLanguage());
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
 }
 
@@ -149,7 +115,7 @@ void TemplateFTest::aChosenTemplateOpensAsANewUntitledDesign()
     CopyShipped(QStringLiteral("Desk Calendar"));
     auto f = StartedWindow();
     QVERIFY(f);
-    AnswerModal<TTemplateForm>([](TTemplateForm* chooser) {
+    WhenModalUntil<TTemplateForm>([](TTemplateForm* chooser) {
         DoubleClickRow(chooser->TemplateView(), 1);
         return true;
     });
@@ -167,7 +133,7 @@ void TemplateFTest::aChosenTemplateOpensAsANewUntitledDesign()
         QFile t(Templates(QStringLiteral("Year Planner.vqt")));
         return t.open(QIODevice::ReadOnly) ? t.readAll() : QByteArray();
     }();
-    AnswerModal<QDialog>([](QDialog* d) {
+    WhenModalUntil<QDialog>([](QDialog* d) {
         d->reject();
         return true;
     });
@@ -189,7 +155,7 @@ void TemplateFTest::picturesATemplateLacksGetThePlaceholder()
     }
     auto f = StartedWindow();
     QVERIFY(f);
-    AnswerModal<TTemplateForm>([](TTemplateForm* chooser) {
+    WhenModalUntil<TTemplateForm>([](TTemplateForm* chooser) {
         if (!OkButton(chooser)->isEnabled())
             return false;
         QTest::mouseClick(OkButton(chooser), Qt::LeftButton);
@@ -208,7 +174,7 @@ void TemplateFTest::anEmptyFolderLeavesOkDisabled()
     f->Action(QStringLiteral("actNewMonth"))->trigger();
     f->Prj()->SetModified(false);
     bool okEnabled = true;
-    AnswerModal<TTemplateForm>([&](TTemplateForm* chooser) {
+    WhenModalUntil<TTemplateForm>([&](TTemplateForm* chooser) {
         okEnabled = OkButton(chooser)->isEnabled();
         QTest::keyClick(chooser, Qt::Key_Return); // nothing to open: the chooser stays
         if (!chooser->isVisible())
@@ -229,7 +195,7 @@ void TemplateFTest::unsavedChangesAreAskedAboutFirst()
     f->Action(QStringLiteral("actNewEllipse"))->trigger();
     QVERIFY(f->Prj()->Modified());
     bool chooserShown = false;
-    AnswerModal<QWidget>([&](QWidget* w) {
+    WhenModalUntil<QWidget>([&](QWidget* w) {
         if (qobject_cast<TTemplateForm*>(w)) {
             chooserShown = true;
             qobject_cast<TTemplateForm*>(w)->reject();

@@ -17,6 +17,9 @@
 #include "document/KvXTextItem.h"
 #include "page/KvXDesignBase.h"
 
+#include "HomeFolder.h"
+#include "KvDialogAnswers.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -34,26 +37,17 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
+#include <utility>
+
+using namespace kvtest;
 
 namespace {
-
-// Every test starts from an empty private home folder holding the German language file.
-struct THome {
-    QTemporaryDir dir;
-    THome()
-    {
-        qputenv("DORRIMAL_HOME", dir.path().toLocal8Bit());
-        QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), dir.filePath(QStringLiteral("deutschvq.lg")));
-    }
-    QString File(const QString& name) const { return dir.filePath(name); }
-};
 
 // The page designer beside a dock of the main window's width holding the panel, wired as the
 // main window wires them: the page's selection shows the panel (or hides it), moves and resizes
@@ -254,40 +248,10 @@ void Click(TDesk& f, QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(marked ? 6 : button->width() / 2, button->height() / 2));
 }
 
-// Answers the next modal dialog of type D once it shows.
-template <typename D>
-void AnswerNext(std::function<void(D*)> answer)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-    });
-    timer->start(10);
-}
-
-// Chooses File in the next file dialog as a user types it, or cancels the dialog for none.
-void AnswerFile(const QString& file)
-{
-    AnswerNext<QFileDialog>([file](QFileDialog* d) {
-        if (file.isEmpty()) {
-            d->reject();
-            return;
-        }
-        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(file);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-}
-
 // Picks Color in the colour dialog that clicking Button opens.
 void PickColor(TDesk& f, const char* button, const QColor& color)
 {
-    AnswerNext<QColorDialog>([color](QColorDialog* d) {
+    WhenModal<QColorDialog>([color](QColorDialog* d) {
         d->setCurrentColor(color);
         d->accept();
     });
@@ -319,7 +283,19 @@ TKvDesignItem* InsertLine(TDesk& f)
     return line;
 }
 
-QString PictureFile(const THome& home, const QString& name, int w, int h)
+// The columns of the tables of length fields: the command that inserts the item (none for a
+// line), the field, what is typed, the property and its value then, and what the field shows.
+void LengthColumns()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("shown");
+}
+
+QString PictureFile(const testsupport::THomeFolder& home, const QString& name, int w, int h)
 {
     const QString file = home.File(name);
     QImage photo(w, h, QImage::Format_RGB32);
@@ -363,12 +339,14 @@ private slots:
     void panelsFitTheDock();
 
 private:
-    std::unique_ptr<THome> FHome;
+    std::optional<testsupport::THomeFolder> FHome;
 };
 
 void ToolPTest::init()
 {
-    FHome = std::make_unique<THome>();
+    // Every test starts from an empty private home folder holding the German language file.
+    FHome.emplace();
+    QVERIFY(FHome->AddGermanLanguage());
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
 }
 
@@ -427,11 +405,7 @@ void ToolPTest::thePanelFollowsTheSelection()
     // Deleting the item shown leaves no stale panel behind.
     Select(*f, month);
     QVERIFY(panel->isVisible());
-    AnswerNext<QMessageBox>([](QMessageBox* box) {
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == QLatin1String("Yes"))
-                b->click();
-    });
+    AnswerNextMessage(QStringLiteral("Yes"));
     f->CalPage()->DeleteSelection();
     QCOMPARE(f->CalPage()->Collection().Count(), 1);
     QVERIFY(!panel->isVisible());
@@ -469,7 +443,7 @@ void ToolPTest::sectionsDependOnTheKind()
     auto f = StartedDesk();
     QVERIFY(f);
     if (action == "actNewImage")
-        AnswerFile(PictureFile(*FHome, QStringLiteral("p.png"), 60, 40));
+        AnswerFileDialog(PictureFile(*FHome, QStringLiteral("p.png"), 60, 40));
     if (action.isEmpty())
         InsertLine(*f);
     else
@@ -498,12 +472,7 @@ void ToolPTest::sectionsDependOnTheKind()
 
 void ToolPTest::lengthFieldsWriteTheItem_data()
 {
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("expected");
-    QTest::addColumn<QString>("shown");
+    LengthColumns();
     QTest::newRow("left") << "actNewRect" << "LeftEdit" << "12.5" << int(diLeft) << 1250 << "12.50";
     QTest::newRow("left negative") << "actNewRect" << "LeftEdit" << "-3" << int(diLeft) << -300 << "-3.00";
     QTest::newRow("top") << "actNewEllipse" << "TopEdit" << "100" << int(diTop) << 10000 << "100.00";
@@ -546,12 +515,7 @@ void ToolPTest::lengthFieldsWriteTheItem()
 
 void ToolPTest::badLengthsAreClampedOrZero_data()
 {
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("expected");
-    QTest::addColumn<QString>("shown");
+    LengthColumns();
     // A4: the longer side is 29700, so sizes stop at 35640 and frames at half that.
     QTest::newRow("width letters") << "actNewRect" << "WidthEdit" << "abc" << int(diWidth) << 0 << "0.00";
     QTest::newRow("width empty") << "actNewRect" << "WidthEdit" << "" << int(diWidth) << 0 << "0.00";
@@ -672,7 +636,7 @@ void ToolPTest::coloursComeFromTheColourDialog()
     QVERIFY(f);
     if (action == QLatin1String("actNewImage")) {
         const QString file = PictureFile(*FHome, QStringLiteral("p.png"), 60, 40);
-        AnswerFile(file);
+        AnswerFileDialog(file);
     }
     TKvDesignItem* item = action.isEmpty() ? InsertLine(*f) : Insert(*f, action.toLatin1().constData());
     f->Modified = false;
@@ -684,7 +648,7 @@ void ToolPTest::coloursComeFromTheColourDialog()
     QCOMPARE(Field<TKvColorButton>(*f, button.toLatin1().constData())->Color(), TColor(0x00563412));
     QVERIFY(f->Modified);
     // A cancelled dialog changes nothing.
-    AnswerNext<QColorDialog>([](QColorDialog* d) {
+    WhenModal<QColorDialog>([](QColorDialog* d) {
         d->setCurrentColor(Qt::green);
         d->reject();
     });
@@ -697,7 +661,7 @@ void ToolPTest::constrainedImagesKeepTheirProportions()
     auto f = StartedDesk();
     QVERIFY(f);
     const QString file = PictureFile(*FHome, QStringLiteral("wide.png"), 300, 150);
-    AnswerFile(file);
+    AnswerFileDialog(file);
     TKvDesignItem* image = Insert(*f, "actNewImage");
     QVERIFY(image->ProportionalScale());
     auto* check = Field<QCheckBox>(*f, "ProportionalChk");
@@ -820,12 +784,12 @@ void ToolPTest::fontDialogsKeepTheStoredName()
     auto* text = static_cast<TKvDTextItem*>(Insert(*f, "actNewText"));
     auto* button = Field<QToolButton>(*f, "TextFontBtn");
     QCOMPARE(button->text(), QStringLiteral("Arial"));
-    AnswerNext<QFontDialog>([](QFontDialog* d) { d->accept(); });
+    WhenModal<QFontDialog>([](QFontDialog* d) { d->accept(); });
     Click(*f, button);
     QCOMPARE(text->TextFont().Name, QStringLiteral("Arial"));
     QCOMPARE(text->TextFont().Size(), 24);
     const int width = text->Width();
-    AnswerNext<QFontDialog>([](QFontDialog* d) {
+    WhenModal<QFontDialog>([](QFontDialog* d) {
         QFont font(QStringLiteral("DejaVu Serif"));
         font.setPointSize(48);
         font.setItalic(true);
@@ -839,7 +803,7 @@ void ToolPTest::fontDialogsKeepTheStoredName()
     QCOMPARE(button->text(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(Field<QComboBox>(*f, "TextSizeBox")->currentText(), QStringLiteral("48"));
     QVERIFY(text->Width() > width * 3 / 2); // the box follows the bigger text
-    AnswerNext<QFontDialog>([](QFontDialog* d) {
+    WhenModal<QFontDialog>([](QFontDialog* d) {
         d->setCurrentFont(QFont(QStringLiteral("Liberation Mono")));
         d->reject();
     });
@@ -851,7 +815,7 @@ void ToolPTest::fontDialogsKeepTheStoredName()
     auto* dayFont = Field<QToolButton>(*f, "DayFontBtn");
     const int height = month->DayFont().Height;
     QCOMPARE(dayFont->text(), QStringLiteral("Arial"));
-    AnswerNext<QFontDialog>([](QFontDialog* d) {
+    WhenModal<QFontDialog>([](QFontDialog* d) {
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSize(30);
         font.setBold(true);
@@ -965,22 +929,21 @@ void ToolPTest::monthNamesLayoutAndDatePosition()
     auto f = StartedDesk();
     QVERIFY(f);
     auto* month = static_cast<TKvDMonthItem*>(Insert(*f, "actNewMonth"));
-    Click(*f, Field<QAbstractButton>(*f, "HorzLineTypeBtn"));
-    QCOMPARE(month->MonthType(), mtHorzLine);
-    Click(*f, Field<QAbstractButton>(*f, "VertLineTypeBtn"));
-    QCOMPARE(month->MonthType(), mtVertLine);
-    Click(*f, Field<QAbstractButton>(*f, "BoxTypeBtn"));
-    QCOMPARE(month->MonthType(), mtBox);
-    Click(*f, Field<QAbstractButton>(*f, "ShortMonthNamesBtn"));
-    QCOMPARE(month->MonthLength(), mtShort);
-    Click(*f, Field<QAbstractButton>(*f, "LongMonthNamesBtn"));
-    QCOMPARE(month->MonthLength(), mtLong);
-    Click(*f, Field<QAbstractButton>(*f, "LongDayNamesBtn"));
-    QCOMPARE(month->DayLength(), dtLong);
-    Click(*f, Field<QAbstractButton>(*f, "ShortDayNamesBtn"));
-    QCOMPARE(month->DayLength(), dtShort);
-    Click(*f, Field<QAbstractButton>(*f, "LetterDayNamesBtn"));
-    QCOMPARE(month->DayLength(), dtLetter);
+    // Each button of a group sets the month at once, in the order a user clicks them.
+    for (const auto& [button, type] :
+         {std::pair{"HorzLineTypeBtn", mtHorzLine}, std::pair{"VertLineTypeBtn", mtVertLine}, std::pair{"BoxTypeBtn", mtBox}}) {
+        Click(*f, Field<QAbstractButton>(*f, button));
+        QCOMPARE(month->MonthType(), type);
+    }
+    for (const auto& [button, length] : {std::pair{"ShortMonthNamesBtn", mtShort}, std::pair{"LongMonthNamesBtn", mtLong}}) {
+        Click(*f, Field<QAbstractButton>(*f, button));
+        QCOMPARE(month->MonthLength(), length);
+    }
+    for (const auto& [button, length] :
+         {std::pair{"LongDayNamesBtn", dtLong}, std::pair{"ShortDayNamesBtn", dtShort}, std::pair{"LetterDayNamesBtn", dtLetter}}) {
+        Click(*f, Field<QAbstractButton>(*f, button));
+        QCOMPARE(month->DayLength(), length);
+    }
 
     // Week numbers: chosen from a list, shown again when the month is selected anew.
     auto* weeks = Field<QComboBox>(*f, "WeekNumbersList");
@@ -1112,7 +1075,7 @@ void ToolPTest::imagePictureStyleAndPosition()
     auto f = StartedDesk();
     QVERIFY(f);
     const QString first = PictureFile(*FHome, QStringLiteral("first.png"), 120, 60);
-    AnswerFile(first);
+    AnswerFileDialog(first);
     auto* image = static_cast<TKvDImageItem*>(Insert(*f, "actNewImage"));
     QVERIFY(Field<QAbstractButton>(*f, "SingleImageBtn")->isChecked());
     QCOMPARE(Field<QLabel>(*f, "FileNameLabel")->text(), QStringLiteral("first.png"));
@@ -1137,7 +1100,7 @@ void ToolPTest::imagePictureStyleAndPosition()
     // Browse replaces the picture; the size stays, the proportions follow the new picture.
     const QString second = PictureFile(*FHome, QStringLiteral("second.png"), 40, 80);
     const int width = image->Width();
-    AnswerFile(second);
+    AnswerFileDialog(second);
     Click(*f, Field<QAbstractButton>(*f, "BrowseBtn"));
     QCOMPARE(image->Picture().Width(), 40);
     QCOMPARE(image->FileName(), second);
@@ -1147,7 +1110,7 @@ void ToolPTest::imagePictureStyleAndPosition()
     Type(*f, Field<QLineEdit>(*f, "WidthEdit"), QStringLiteral("20"));
     QCOMPARE(image->Height(), 4000);
     // A cancelled dialog keeps the picture.
-    AnswerFile(QString());
+    AnswerFileDialog(QString());
     Click(*f, Field<QAbstractButton>(*f, "BrowseBtn"));
     QCOMPARE(image->FileName(), second);
 }
@@ -1231,7 +1194,7 @@ void ToolPTest::panelsFitTheDock()
         f->German();
     if (action == "actNewImage") {
         const QString file = PictureFile(*FHome, QStringLiteral("a photo with a long file name.png"), 60, 40);
-        AnswerFile(file);
+        AnswerFileDialog(file);
     }
     if (action.isEmpty())
         InsertLine(*f);
