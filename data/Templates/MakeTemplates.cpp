@@ -5,13 +5,10 @@
 // year or week whenever a design is started from it.
 //
 //   dorrimal_templates OUTPUT_FOLDER
-#include "calendar/KvXMonthItem.h"
-#include "calendar/KvXMonthTextItem.h"
+#include "MakePages.h"
 #include "calendar/KvXSchoolItem.h"
 #include "document/KvXBorderItem.h"
 #include "document/KvXShapeItem.h"
-#include "document/KvXTextItem.h"
-#include "page/KvXDesignBase.h"
 #include "page/KvXPageComposer.h"
 #include "render/KvJpegCodec.h"
 
@@ -28,21 +25,8 @@
 
 namespace {
 
-// Document units per screen pixel of a text measured at 96 DPI: texts keep their font's size.
-constexpr float TrueSize = 2540.0f / 96.0f;
-
-// Relative values as the property panels write them.
-constexpr int kThisMonth = 0;
-constexpr int kNextMonth = 101;
-constexpr int kThisYear = 0;
-constexpr int kThisWeek = 0;
-
 constexpr int PaperA4 = 9;
 constexpr int PaperA5 = 11;
-
-struct TPalette {
-    TColor Page, Ink, Muted, Accent, Weekend, WeekendBack, SundayBack, Holiday, Today, Grid, Frame, Shadow;
-};
 
 const TPalette Lake{RGBColor(250, 249, 246), RGBColor(34, 44, 52),    RGBColor(112, 124, 132), RGBColor(28, 92, 128),
                     RGBColor(28, 92, 128),   RGBColor(228, 238, 244), RGBColor(250, 226, 216), RGBColor(192, 58, 44),
@@ -56,46 +40,6 @@ const TPalette Berry{RGBColor(252, 248, 248), RGBColor(52, 36, 48),    RGBColor(
                      RGBColor(150, 44, 92),   RGBColor(244, 230, 238), RGBColor(250, 222, 214), RGBColor(190, 50, 50),
                      RGBColor(236, 128, 30),  RGBColor(222, 206, 216), RGBColor(150, 44, 92),  RGBColor(196, 188, 192)};
 
-template <typename T>
-T* AddItem(TKvXDesignCollection& page)
-{
-    return static_cast<T*>(page.AddItemOf(T::StaticClassInfo()));
-}
-
-// Frames first: on a page a frame grows the item around its content, so the size is set after.
-void Place(TKvDesignItem& item, int left, int top, int width, int height)
-{
-    item.SetIntegerValue(diLeft, left);
-    item.SetIntegerValue(diTop, top);
-    item.SetIntegerValue(diWidth, width);
-    item.SetIntegerValue(diHeight, height);
-}
-
-TKvFont Font(const char* name, int points, TFontStyles style = {})
-{
-    TKvFont font;
-    font.Name = QString::fromLatin1(name);
-    font.SetSize(points);
-    font.Style = style;
-    return font;
-}
-
-// A text at its font's true size with its top-left corner at (Left, Top).
-template <typename T = TKvDTextItem>
-T* AddText(TKvXDesignCollection& page, const QString& text, const TKvFont& font, TColor color, int left, int top)
-{
-    T* item = AddItem<T>(page);
-    item->SetTextFont(font);
-    item->SetText(text);
-    item->SetColorValue(tiTextColor, color);
-    item->SetIntegerValue(diLeft, left);
-    item->SetIntegerValue(diTop, top);
-    // A generated text exists only after a layout.
-    item->UpdateDeviceGeometry(0, 0);
-    item->FitToText(TrueSize, TrueSize);
-    return item;
-}
-
 // A text at its font's true size, centred in the band from Left to Left + Width.
 TKvDTextItem* AddCentredText(TKvXDesignCollection& page, const QString& text, const TKvFont& font, TColor color,
                              int left, int width, int top)
@@ -103,49 +47,6 @@ TKvDTextItem* AddCentredText(TKvXDesignCollection& page, const QString& text, co
     auto* item = AddText(page, text, font, color, left, top);
     item->SetIntegerValue(diLeft, left + (width - item->Width()) / 2);
     return item;
-}
-
-TKvDMonthTextItem* AddMonthText(TKvXDesignCollection& page, int month, int year, const TKvFont& font, TColor color,
-                                int left, int top)
-{
-    auto* item = AddItem<TKvDMonthTextItem>(page);
-    item->SetTextFont(font);
-    item->SetColorValue(tiTextColor, color);
-    item->SetIntegerValue(mxMonth, month);
-    item->SetIntegerValue(mxYear, year);
-    item->SetIntegerValue(diLeft, left);
-    item->SetIntegerValue(diTop, top);
-    item->UpdateDeviceGeometry(0, 0);
-    item->FitToText(TrueSize, TrueSize);
-    return item;
-}
-
-void ApplyLook(TKvDWeekMonthItem& item, const TPalette& p, int points = 10)
-{
-    item.SetDayFont(Font("Arial", points));
-    item.SetColorValue(biBackColor, clWhite);
-    item.SetColorValue(biBorderColor, p.Frame);
-    item.SetColorValue(biBorderShadowColor, p.Shadow);
-    item.SetColorValue(wmSaturdayBackColor, p.WeekendBack);
-    item.SetColorValue(wmSundayBackColor, p.SundayBack);
-    item.SetColorValue(wmHolidayBackColor, p.SundayBack);
-    item.SetColorValue(wmHolidayColor, p.Holiday);
-    item.SetColorValue(wmTodayColor, p.Today);
-    item.SetColorValue(wmDayColor, p.Ink);
-    item.SetColorValue(wmSaturdayColor, p.Weekend);
-    item.SetColorValue(wmSundayColor, p.Holiday);
-    item.SetColorValue(wmDayShadowColor, p.Shadow);
-    item.SetColorValue(wmMonthGridColor, p.Grid);
-}
-
-TKvDMonthItem* AddMonth(TKvXDesignCollection& page, const TPalette& p, TKvDMonthType type, int month, int year)
-{
-    auto* m = AddItem<TKvDMonthItem>(page);
-    ApplyLook(*m, p);
-    m->SetMonthType(type);
-    m->SetIntegerValue(miMonth, month);
-    m->SetIntegerValue(miYear, year);
-    return m;
 }
 
 TKvDShapeItem* AddBox(TKvXDesignCollection& page, TKvDShapeType type, TColor fill, TColor frame, int frameWidth)
