@@ -186,6 +186,21 @@ struct TPage {
     }
 };
 
+// Twelve equal cells for the months of a year, Columns across and Rows down, Gap apart: below a
+// heading down to 900 above the page's foot, between margins of 1000 at the sides.
+struct TMonthCells {
+    static constexpr int Left = 1000, Top = 2900;
+    int Columns, Gap, Width, Height;
+
+    TMonthCells(const TPage& page, int columns, int rows, int gap)
+        : Columns(columns), Gap(gap), Width((page.Width - 2000 - gap * (columns - 1)) / columns),
+          Height((page.Height - Top - 900 - gap * (rows - 1)) / rows)
+    {
+    }
+    int X(int i) const { return Left + (i % Columns) * (Width + Gap); }
+    int Y(int i) const { return Top + (i / Columns) * (Height + Gap); }
+};
+
 // A4 portrait: a photograph over this month's grid, the month named between them.
 bool WallCalendar(const QString& path)
 {
@@ -227,9 +242,7 @@ bool YearPlanner(const QString& path)
     Place(*band, 0, 0, page.Width, 2300);
     AddText(items, QStringLiteral("Year Planner"), Font("Arial", 26, {fsBold}), clWhite, 1000, 500);
 
-    const int columns = 4, rows = 3, gap = 500;
-    const int left = 1000, top = 2900, width = page.Width - 2000, height = page.Height - top - 900;
-    const int cellW = (width - gap * (columns - 1)) / columns, cellH = (height - gap * (rows - 1)) / rows;
+    const TMonthCells cells(page, 4, 3, 500);
     for (int i = 0; i < 12; ++i) {
         auto* grid = AddMonth(items, p, mtBox, i + 1, kThisYear);
         grid->SetIntegerValue(biBorderWidth, 25);
@@ -237,7 +250,7 @@ bool YearPlanner(const QString& path)
         grid->SetIntegerValue(wmMonthGrid, 10);
         grid->SetMonthLength(mtLong);
         grid->SetDayLength(dtLetter);
-        Place(*grid, left + (i % columns) * (cellW + gap), top + (i / columns) * (cellH + gap), cellW, cellH);
+        Place(*grid, cells.X(i), cells.Y(i), cells.Width, cells.Height);
     }
     return Save(page.Composer, page.Document, path);
 }
@@ -382,13 +395,11 @@ bool BirthdayList(const QString& path)
     title->SetColorValue(tiTextShadowColor, RGBColor(232, 200, 216));
     title->SetIntegerValue(tiTextShadow, 50);
 
-    const int columns = 3, rows = 4, gap = 400;
-    const int left = 1000, top = 2900, width = page.Width - 2000, height = page.Height - top - 900;
-    const int cellW = (width - gap * (columns - 1)) / columns, cellH = (height - gap * (rows - 1)) / rows;
+    const TMonthCells cells(page, 3, 4, 400);
     for (int i = 0; i < 12; ++i) {
-        const int x = left + (i % columns) * (cellW + gap), y = top + (i / columns) * (cellH + gap);
+        const int x = cells.X(i), y = cells.Y(i), cellW = cells.Width;
         auto* panel = AddBox(items, stRoundRect, clWhite, p.Grid, 25);
-        Place(*panel, x, y, cellW, cellH);
+        Place(*panel, x, y, cellW, cells.Height);
         auto* band = AddBox(items, stRoundRect, p.WeekendBack, p.WeekendBack, 0);
         Place(*band, x + 150, y + 150, cellW - 300, 1100);
         // The months are fixed, only their year follows the current one: the names keep their size.
