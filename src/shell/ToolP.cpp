@@ -346,6 +346,14 @@ int TToolPanel::SizeLimit() const
     return int(std::nearbyint(1.2 * std::max(page.PageWidth(), page.PageHeight())));
 }
 
+void TToolPanel::TakeNaturalSize()
+{
+    if (const TKvDesignItem* item = Item()) {
+        FNaturalWidth = item->GetContentExtent(false);
+        FNaturalHeight = item->GetContentExtent(true);
+    }
+}
+
 QString TToolPanel::Caption() const
 {
     return FNameEdit->text();
@@ -366,8 +374,7 @@ void TToolPanel::ShowItem(int index)
     setEnabled(true);
     ApplyUnitLabels();
     SelectSections();
-    FNaturalWidth = item->GetContentExtent(false);
-    FNaturalHeight = item->GetContentExtent(true);
+    TakeNaturalSize();
     try {
         Fill();
     } catch (...) {

@@ -37,6 +37,7 @@ class TWallPackSponsor;
 class TKvSectionBox;
 class TKvDesignItem;
 class TKvDMonthItem;
+class TKvPicture;
 class TKvXLastDesignItems;
 class TKvXPageDesigner;
 class TLanguageInitObject;
@@ -173,6 +174,9 @@ private:
     void NameEdited();
     void BrowsePicture();
     void ApplySetPicture();
+    // Gives the image item the picture chosen from a file, or from an image set (the item then
+    // keeps the set's path as its file name), and shows it.
+    void TakePicture(bool fromSet, const QString& fileName, const TKvPicture& picture);
     void TextFontClicked();
     void TextSizeChosen(const QString& text);
     void TextStyleToggled(int style, bool on);
@@ -192,10 +196,12 @@ private:
     QString DatePosCaption(int pos) const;
     // The largest length a size takes: 1.2 times the page's longer side.
     int SizeLimit() const;
+    // Takes the item's natural width and height, which proportional sizing keeps.
+    void TakeNaturalSize();
 
     TKvXPageDesigner* FDesigner;
     int FIndex = -1;
-    // The item's natural width and height, taken when it became current.
+    // The item's natural width and height, taken when it became current or took a new picture.
     int FNaturalWidth = 0, FNaturalHeight = 0;
     bool FLoading = false;
     TLanguageInitObject* FLanguageCallback = nullptr;

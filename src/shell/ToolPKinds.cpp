@@ -260,21 +260,7 @@ void TToolPanel::BrowsePicture()
     TKvPicture picture;
     if (!picture.LoadFromFile(file))
         picture = TKvPicture();
-    Edit([&](TKvDesignItem& item) {
-        auto& image = static_cast<TKvDImageItem&>(item);
-        image.SetWallPack(false);
-        image.SetStringValue(biFileName, file);
-        image.SetPicture(picture);
-    });
-    if (TKvDesignItem* item = Item()) {
-        // Proportions follow the new picture.
-        FNaturalWidth = item->GetContentExtent(false);
-        FNaturalHeight = item->GetContentExtent(true);
-    }
-    FLoading = true;
-    FillImage();
-    FLoading = false;
-    FillLengths();
+    TakePicture(false, file, picture);
 }
 
 void TToolPanel::ApplySetPicture()
@@ -285,16 +271,19 @@ void TToolPanel::ApplySetPicture()
     const TWImageSetChoice choice = FSetPicker->Choice();
     TKvPicture picture;
     ReadImageSetPicture(choice, Sponsor, picture);
+    TakePicture(true, choice.SetPath, picture);
+}
+
+void TToolPanel::TakePicture(bool fromSet, const QString& fileName, const TKvPicture& picture)
+{
     Edit([&](TKvDesignItem& item) {
         auto& image = static_cast<TKvDImageItem&>(item);
-        image.SetWallPack(true);
-        image.SetStringValue(biFileName, choice.SetPath);
+        image.SetWallPack(fromSet);
+        image.SetStringValue(biFileName, fileName);
         image.SetPicture(picture);
     });
-    if (TKvDesignItem* item = Item()) {
-        FNaturalWidth = item->GetContentExtent(false);
-        FNaturalHeight = item->GetContentExtent(true);
-    }
+    // Proportions follow the new picture.
+    TakeNaturalSize();
     FLoading = true;
     FillImage();
     FLoading = false;
