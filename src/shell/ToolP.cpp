@@ -240,6 +240,29 @@ TToolPanel::TByteField& TToolPanel::AddByte(QWidget* parent, QBoxLayout* layout,
     return *f;
 }
 
+QButtonGroup* TToolPanel::AddBlendChoice(QWidget* section, QGroupBox* box, const char* normalName,
+                                         const char* blendName, int flatId, int blendId)
+{
+    auto* row = new QHBoxLayout(box);
+    auto* group = new QButtonGroup(section);
+    QRadioButton* normal = NewRadio(normalName, "TxtStyle_Normal");
+    QRadioButton* blend = NewRadio(blendName, "TxtStyle_Blend");
+    group->addButton(normal, flatId);
+    group->addButton(blend, blendId);
+    row->addWidget(normal);
+    row->addWidget(blend);
+    return group;
+}
+
+QGroupBox* TToolPanel::NewContrastGroup(const char* name, const char* byteName, int index)
+{
+    QGroupBox* group = NewGroup(name, "CapBlendContrast");
+    auto* layout = new QVBoxLayout(group);
+    AddByte(group, layout, byteName, [index](const TKvDesignItem& item) { return item.GetByteValue(index); },
+            [index](TKvDesignItem& item, int v) { item.SetByteValue(index, v); });
+    return group;
+}
+
 // ---- sections every kind or every frame item has ----
 
 QWidget* TToolPanel::CreateSizeSection()

@@ -145,6 +145,12 @@ private:
     TByteField& AddByte(QWidget* parent, QBoxLayout* layout, const char* name, std::function<int(const TKvDesignItem&)> get,
                         std::function<void(TKvDesignItem&, int)> set);
     QToolButton* NewToggle(const char* name, const QString& text);
+    // The Normal and Blend radios of a picture's or a text's style, in Box; their ids are the
+    // style's flat and raised values.
+    QButtonGroup* AddBlendChoice(QWidget* section, QGroupBox* box, const char* normalName, const char* blendName,
+                                 int flatId, int blendId);
+    // The contrast of a blended picture or text: the 0..255 field of the item's byte value Index.
+    QGroupBox* NewContrastGroup(const char* name, const char* byteName, int index);
 
     // The one place through which every user edit reaches the item: nothing while filling or
     // without an item; afterwards the look is remembered and the page repainted.

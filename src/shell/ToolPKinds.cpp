@@ -191,14 +191,7 @@ QWidget* TToolPanel::CreateImagesSection()
 
     // Normal draws the picture; Blend embosses it into the page under it.
     QGroupBox* style = NewGroup("ImageStyleGroup", nullptr);
-    auto* styleRow = new QHBoxLayout(style);
-    FImageStyleGroup = new QButtonGroup(section);
-    QRadioButton* normal = NewRadio("ImageNormalBtn", "TxtStyle_Normal");
-    QRadioButton* blend = NewRadio("ImageBlendBtn", "TxtStyle_Blend");
-    FImageStyleGroup->addButton(normal, isFlat);
-    FImageStyleGroup->addButton(blend, isBlendRaised);
-    styleRow->addWidget(normal);
-    styleRow->addWidget(blend);
+    FImageStyleGroup = AddBlendChoice(section, style, "ImageNormalBtn", "ImageBlendBtn", isFlat, isBlendRaised);
     layout->addWidget(style);
     connect(FImageStyleGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (!on)
@@ -206,11 +199,7 @@ QWidget* TToolPanel::CreateImagesSection()
         FImageContrastGroup->setVisible(id != isFlat);
         Edit([id](TKvDesignItem& item) { static_cast<TKvDImageItem&>(item).SetImageStyle(TKvDImageStyle(id)); });
     });
-    FImageContrastGroup = NewGroup("ImageContrastGroup", "CapBlendContrast");
-    auto* contrastLayout = new QVBoxLayout(FImageContrastGroup);
-    AddByte(FImageContrastGroup, contrastLayout, "ImageContrast",
-            [](const TKvDesignItem& item) { return item.GetByteValue(biContrast); },
-            [](TKvDesignItem& item, int v) { item.SetByteValue(biContrast, v); });
+    FImageContrastGroup = NewContrastGroup("ImageContrastGroup", "ImageContrast", biContrast);
     layout->addWidget(FImageContrastGroup);
     layout->addStretch(1);
     return section;
@@ -404,14 +393,7 @@ QWidget* TToolPanel::CreateTextSection()
     layout->addLayout(alignRow);
 
     QGroupBox* styleGroup = NewGroup("TextStyleGroup", "CapTextStyle");
-    auto* styleLayout = new QHBoxLayout(styleGroup);
-    FTextStyleGroup = new QButtonGroup(section);
-    QRadioButton* normal = NewRadio("TextNormalBtn", "TxtStyle_Normal");
-    QRadioButton* blend = NewRadio("TextBlendBtn", "TxtStyle_Blend");
-    FTextStyleGroup->addButton(normal, tsFlat);
-    FTextStyleGroup->addButton(blend, tsBlendRaised);
-    styleLayout->addWidget(normal);
-    styleLayout->addWidget(blend);
+    FTextStyleGroup = AddBlendChoice(section, styleGroup, "TextNormalBtn", "TextBlendBtn", tsFlat, tsBlendRaised);
     connect(FTextStyleGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (!on)
             return;
@@ -435,11 +417,7 @@ QWidget* TToolPanel::CreateTextSection()
     colorLayout->addLayout(shadowGrid);
     layout->addWidget(FTextColorGroup);
 
-    FTextContrastGroup = NewGroup("TextContrastGroup", "CapBlendContrast");
-    auto* contrastLayout = new QVBoxLayout(FTextContrastGroup);
-    AddByte(FTextContrastGroup, contrastLayout, "TextContrast",
-            [](const TKvDesignItem& item) { return item.GetByteValue(tiContrast); },
-            [](TKvDesignItem& item, int v) { item.SetByteValue(tiContrast, v); });
+    FTextContrastGroup = NewContrastGroup("TextContrastGroup", "TextContrast", tiContrast);
     layout->addWidget(FTextContrastGroup);
     layout->addStretch(1);
     return section;
