@@ -240,6 +240,22 @@ TToolPanel::TByteField& TToolPanel::AddByte(QWidget* parent, QBoxLayout* layout,
     return *f;
 }
 
+void TToolPanel::AddStyleToggles(QHBoxLayout* row, const std::array<const char*, 3>& names,
+                                 QToolButton* (&buttons)[3], void (TToolPanel::*toggled)(int, bool))
+{
+    const char* const letters[3] = {"B", "I", "U"};
+    for (int s = 0; s < 3; ++s) {
+        buttons[s] = NewToggle(names[s], QString::fromLatin1(letters[s]));
+        QFont f = buttons[s]->font();
+        f.setBold(s == 0);
+        f.setItalic(s == 1);
+        f.setUnderline(s == 2);
+        buttons[s]->setFont(f);
+        connect(buttons[s], &QToolButton::toggled, this, [this, s, toggled](bool on) { (this->*toggled)(s, on); });
+        row->addWidget(buttons[s]);
+    }
+}
+
 QButtonGroup* TToolPanel::AddBlendChoice(QWidget* section, QGroupBox* box, const char* normalName,
                                          const char* blendName, int flatId, int blendId)
 {

@@ -11,9 +11,11 @@
 // unit the host reports; they are written while typed (text that is not a number reads as 0),
 // clamped to their limits, and an edit that is left shows the value actually kept.
 #include "document/KvMeasures.h"
+#include "render/KvFont.h"
 #include "render/KvTypes.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +24,7 @@ class QAbstractButton;
 class QBoxLayout;
 class QButtonGroup;
 class QGridLayout;
+class QHBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -41,7 +44,6 @@ class TKvPicture;
 class TKvXLastDesignItems;
 class TKvXPageDesigner;
 class TLanguageInitObject;
-struct TKvFont;
 
 class TToolPanel : public QWidget {
     Q_OBJECT
@@ -118,6 +120,9 @@ private:
         std::function<void(TKvDesignItem&, int)> Set;
     };
 
+    // The styles of a font's bold, italic and underline toggles, in their order.
+    static constexpr TFontStyle ToggledStyles[3] = {fsBold, fsItalic, fsUnderline};
+
     // Building.
     void CreateSections();
     QWidget* CreateSizeSection();
@@ -145,6 +150,10 @@ private:
     TByteField& AddByte(QWidget* parent, QBoxLayout* layout, const char* name, std::function<int(const TKvDesignItem&)> get,
                         std::function<void(TKvDesignItem&, int)> set);
     QToolButton* NewToggle(const char* name, const QString& text);
+    // The bold, italic and underline toggles of a font (ToggledStyles), named Names, added to Row;
+    // Toggled gets the toggle's place and its new state.
+    void AddStyleToggles(QHBoxLayout* row, const std::array<const char*, 3>& names, QToolButton* (&buttons)[3],
+                         void (TToolPanel::*toggled)(int, bool));
     // The Normal and Blend radios of a picture's or a text's style, in Box; their ids are the
     // style's flat and raised values.
     QButtonGroup* AddBlendChoice(QWidget* section, QGroupBox* box, const char* normalName, const char* blendName,
@@ -303,3 +312,5 @@ void TToolPanel::Edit(F&& change)
 // dialog answers only its substitute), bold, italic, underline and strike-out, and with WithSize
 // the size in points.
 bool KvChooseFont(QWidget* parent, TKvFont& font, bool withSize);
+// Includes Style in Font's styles when On, else excludes it.
+void KvSetFontStyle(TKvFont& font, TFontStyle style, bool on);

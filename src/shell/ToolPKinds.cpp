@@ -64,8 +64,6 @@ void CheckButton(QButtonGroup* group, int id)
     group->setExclusive(true);
 }
 
-const TFontStyle ToggledStyles[3] = {fsBold, fsItalic, fsUnderline};
-
 // A one-line label that shortens its text in the middle with an ellipsis when it is too narrow
 // (a picture's file name in the dock).
 class TElidedLabel : public QLabel {
@@ -112,17 +110,19 @@ bool KvChooseFont(QWidget* parent, TKvFont& font, bool withSize)
     font.Name = KvStoredFontName(font.Name, chosen.family());
     if (withSize && chosen.pointSize() > 0)
         font.SetSize(std::clamp(chosen.pointSize(), 1, MaxFontSize));
-    auto set = [&font](TFontStyle style, bool on) {
-        if (on)
-            font.Style.Include(style);
-        else
-            font.Style.Exclude(style);
-    };
-    set(fsBold, chosen.bold());
-    set(fsItalic, chosen.italic());
-    set(fsUnderline, chosen.underline());
-    set(fsStrikeOut, chosen.strikeOut());
+    KvSetFontStyle(font, fsBold, chosen.bold());
+    KvSetFontStyle(font, fsItalic, chosen.italic());
+    KvSetFontStyle(font, fsUnderline, chosen.underline());
+    KvSetFontStyle(font, fsStrikeOut, chosen.strikeOut());
     return true;
+}
+
+void KvSetFontStyle(TKvFont& font, TFontStyle style, bool on)
+{
+    if (on)
+        font.Style.Include(style);
+    else
+        font.Style.Exclude(style);
 }
 
 // ---- images ----
@@ -355,18 +355,8 @@ QWidget* TToolPanel::CreateTextSection()
             [this] { TextSizeChosen(FTextSizeBox->lineEdit()->text()); });
     styleRow->addWidget(FTextSizeBox);
     styleRow->addStretch(1);
-    const char* const names[3] = {"TextBoldBtn", "TextItalicBtn", "TextUnderlineBtn"};
-    const char* const letters[3] = {"B", "I", "U"};
-    for (int s = 0; s < 3; ++s) {
-        FTextStyleBtns[s] = NewToggle(names[s], QString::fromLatin1(letters[s]));
-        QFont f = FTextStyleBtns[s]->font();
-        f.setBold(s == 0);
-        f.setItalic(s == 1);
-        f.setUnderline(s == 2);
-        FTextStyleBtns[s]->setFont(f);
-        connect(FTextStyleBtns[s], &QToolButton::toggled, this, [this, s](bool on) { TextStyleToggled(s, on); });
-        styleRow->addWidget(FTextStyleBtns[s]);
-    }
+    AddStyleToggles(styleRow, {"TextBoldBtn", "TextItalicBtn", "TextUnderlineBtn"}, FTextStyleBtns,
+                    &TToolPanel::TextStyleToggled);
     fontLayout->addLayout(styleRow);
     layout->addWidget(fontGroup);
 
@@ -515,10 +505,7 @@ void TToolPanel::TextStyleToggled(int style, bool on)
     Edit([style, on, this](TKvDesignItem& item) {
         auto& t = static_cast<TKvDTextItem&>(item);
         TKvFont font = t.TextFont();
-        if (on)
-            font.Style.Include(ToggledStyles[style]);
-        else
-            font.Style.Exclude(ToggledStyles[style]);
+        KvSetFontStyle(font, ToggledStyles[style], on);
         t.SetTextFont(font);
         RefitText();
     });

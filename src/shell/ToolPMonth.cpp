@@ -35,8 +35,6 @@ constexpr int MaxYear = 9999;
 enum TMonthChoice { mcCurrent, mcPrevious, mcNext, mcSpecify };
 enum TYearChoice { ycPrevious, ycCurrent, ycNext, ycSpecify };
 
-const TFontStyle DayToggledStyles[3] = {fsBold, fsItalic, fsUnderline};
-
 // The layouts carry no words in the word list; their buttons show pictures, and their tool tips
 // come from this small table (English unless the current language is German).
 QString LayoutTip(int type)
@@ -133,18 +131,8 @@ QWidget* TToolPanel::CreateFontSection()
     fontLayout->addWidget(FDayFontBtn);
     auto* styleRow = new QHBoxLayout;
     styleRow->addStretch(1);
-    const char* const names[3] = {"DayBoldBtn", "DayItalicBtn", "DayUnderlineBtn"};
-    const char* const letters[3] = {"B", "I", "U"};
-    for (int s = 0; s < 3; ++s) {
-        FDayStyleBtns[s] = NewToggle(names[s], QString::fromLatin1(letters[s]));
-        QFont f = FDayStyleBtns[s]->font();
-        f.setBold(s == 0);
-        f.setItalic(s == 1);
-        f.setUnderline(s == 2);
-        FDayStyleBtns[s]->setFont(f);
-        connect(FDayStyleBtns[s], &QToolButton::toggled, this, [this, s](bool on) { DayStyleToggled(s, on); });
-        styleRow->addWidget(FDayStyleBtns[s]);
-    }
+    AddStyleToggles(styleRow, {"DayBoldBtn", "DayItalicBtn", "DayUnderlineBtn"}, FDayStyleBtns,
+                    &TToolPanel::DayStyleToggled);
     fontLayout->addLayout(styleRow);
     layout->addWidget(fontGroup);
 
@@ -344,7 +332,7 @@ void TToolPanel::FillMonth()
     FDayFontBtn->setText(KvFontCaption(month->DayFont(), false));
     FDayFontBtn->setToolTip(FDayFontBtn->text());
     for (int s = 0; s < 3; ++s)
-        FDayStyleBtns[s]->setChecked(month->DayFont().Style.Contains(DayToggledStyles[s]));
+        FDayStyleBtns[s]->setChecked(month->DayFont().Style.Contains(ToggledStyles[s]));
     FillDatePos();
     if (QAbstractButton* b = FMonthTypeGroup->button(month->MonthType()))
         b->setChecked(true);
@@ -479,10 +467,7 @@ void TToolPanel::DayStyleToggled(int style, bool on)
     Edit([style, on](TKvDesignItem& item) {
         auto& month = static_cast<TKvDMonthItem&>(item);
         TKvFont font = month.DayFont();
-        if (on)
-            font.Style.Include(DayToggledStyles[style]);
-        else
-            font.Style.Exclude(DayToggledStyles[style]);
+        KvSetFontStyle(font, ToggledStyles[style], on);
         month.SetDayFont(font);
     });
 }
