@@ -550,6 +550,19 @@ void TToolPanel::FillBytes(const QSlider* exceptTrack, const QLineEdit* exceptEd
     FLoading = loading;
 }
 
+void TToolPanel::CheckButton(QButtonGroup* group, int id)
+{
+    // No button shows a value the group does not offer.
+    if (QAbstractButton* b = group->button(id)) {
+        b->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(true);
+}
+
 // ---- the change path ----
 
 void TToolPanel::Committed(TKvDesignItem& item)

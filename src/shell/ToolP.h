@@ -177,6 +177,8 @@ private:
     void FillMonth();
     void FillDatePos();
     void SelectSections();
+    // Checks the button of Id in Group, or none when the group offers no such value.
+    static void CheckButton(QButtonGroup* group, int id);
     void ApplyUnitLabels();
     // Captions the word list does not carry: the date position, the month list, the layouts.
     void ApplyMonthLanguage();

@@ -51,19 +51,6 @@ QString ToMemoText(const QString& text)
     return memo;
 }
 
-void CheckButton(QButtonGroup* group, int id)
-{
-    // No button shows a value the group does not offer.
-    if (QAbstractButton* b = group->button(id)) {
-        b->setChecked(true);
-        return;
-    }
-    group->setExclusive(false);
-    for (QAbstractButton* b : group->buttons())
-        b->setChecked(false);
-    group->setExclusive(true);
-}
-
 // A one-line label that shortens its text in the middle with an ellipsis when it is too narrow
 // (a picture's file name in the dock).
 class TElidedLabel : public QLabel {

@@ -361,14 +361,7 @@ void TToolPanel::FillDatePos()
 {
     const TKvDMonthItem* month = Month();
     const int pos = month->DatePos();
-    if (QAbstractButton* b = FDatePosGroup->button(pos)) {
-        b->setChecked(true);
-    } else {
-        FDatePosGroup->setExclusive(false);
-        for (QAbstractButton* button : FDatePosGroup->buttons())
-            button->setChecked(false);
-        FDatePosGroup->setExclusive(true);
-    }
+    CheckButton(FDatePosGroup, pos);
     FDatePosLabel->setText(DatePosCaption(pos));
 }
 
