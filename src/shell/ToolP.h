@@ -209,7 +209,9 @@ private:
     TKvDMonthItem* Month() const;
     // Every other month of the page.
     std::vector<TKvDMonthItem*> OtherMonths() const;
-    void FinishApplyToAll();
+    // Copies settings from the month shown to every other month of the page, which repaint; the
+    // month shown is then committed as an edit.
+    void CopyToOtherMonths(const std::function<void(TKvDMonthItem& to, const TKvDMonthItem& from)>& copy);
     QString DatePosCaption(int pos) const;
     // The largest length a size takes: 1.2 times the page's longer side.
     int SizeLimit() const;

@@ -480,95 +480,71 @@ std::vector<TKvDMonthItem*> TToolPanel::OtherMonths() const
     return months;
 }
 
-void TToolPanel::FinishApplyToAll()
+void TToolPanel::CopyToOtherMonths(const std::function<void(TKvDMonthItem& to, const TKvDMonthItem& from)>& copy)
 {
-    if (TKvDMonthItem* month = Month())
-        Committed(*month);
+    TKvDMonthItem* m = Month();
+    if (!m)
+        return;
+    for (TKvDMonthItem* t : OtherMonths()) {
+        copy(*t, *m);
+        t->PictureDirty = true;
+    }
+    Committed(*m);
 }
 
 void TToolPanel::ApplyColorsToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetBooleanValue(wmCalculateBackColors, false);
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetBooleanValue(wmCalculateBackColors, false);
         for (int index : {int(biBackColor), int(wmSaturdayBackColor), int(wmSundayBackColor), int(wmHolidayBackColor),
                           int(wmHolidayColor), int(wmDayColor), int(wmSaturdayColor), int(wmSundayColor),
                           int(wmDayShadowColor)})
-            t->SetColorValue(index, m->GetColorValue(index));
-        t->SetIntegerValue(wmDayContrast, m->DayContrast());
-        t->SetIntegerValue(wmDayShadow, m->DayShadow());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+            t.SetColorValue(index, m.GetColorValue(index));
+        t.SetIntegerValue(wmDayContrast, m.DayContrast());
+        t.SetIntegerValue(wmDayShadow, m.DayShadow());
+    });
 }
 
 void TToolPanel::ApplyFontToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetDayFont(m->DayFont());
-        t->SetIntegerValue(miDatePos, m->DatePos());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetDayFont(m.DayFont());
+        t.SetIntegerValue(miDatePos, m.DatePos());
+    });
 }
 
 void TToolPanel::ApplyFrameToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetColorValue(biBorderColor, m->BorderColor());
-        t->SetColorValue(biBorderShadowColor, m->BorderShadowColor());
-        t->SetColorValue(biBorderShadowToColor, m->BorderShadowToColor());
-        t->SetIntegerValue(biBorderWidth, m->BorderWidth());
-        t->SetIntegerValue(biBorderShadow, m->BorderShadow());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetColorValue(biBorderColor, m.BorderColor());
+        t.SetColorValue(biBorderShadowColor, m.BorderShadowColor());
+        t.SetColorValue(biBorderShadowToColor, m.BorderShadowToColor());
+        t.SetIntegerValue(biBorderWidth, m.BorderWidth());
+        t.SetIntegerValue(biBorderShadow, m.BorderShadow());
+    });
 }
 
 void TToolPanel::ApplyTransparencyToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetByteValue(dyTransparency, m->Transparency());
-        t->SetByteValue(dyBackTransparency, m->BackTransparency());
-        t->SetBooleanValue(dbUseBackTransparency, m->UseBackTransparency());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetByteValue(dyTransparency, m.Transparency());
+        t.SetByteValue(dyBackTransparency, m.BackTransparency());
+        t.SetBooleanValue(dbUseBackTransparency, m.UseBackTransparency());
+    });
 }
 
 void TToolPanel::ApplyGridToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetIntegerValue(wmMonthGrid, m->MonthGrid());
-        t->SetColorValue(wmMonthGridColor, m->MonthGridColor());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetIntegerValue(wmMonthGrid, m.MonthGrid());
+        t.SetColorValue(wmMonthGridColor, m.MonthGridColor());
+    });
 }
 
 void TToolPanel::ApplyNamesToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetMonthLength(m->MonthLength());
-        t->SetDayLength(m->DayLength());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetMonthLength(m.MonthLength());
+        t.SetDayLength(m.DayLength());
+    });
 }
