@@ -37,11 +37,6 @@
 
 namespace {
 
-QString Word(const QString& key)
-{
-    return Translate(key);
-}
-
 // Width of the length and number edits: "-1234.56" fits.
 constexpr int EditWidth = 72;
 
@@ -481,7 +476,7 @@ void TToolPanel::SelectSections()
     // The section open before stays open when the new kind has it too.
     QStringList titles;
     for (QWidget* section : wanted)
-        titles << Word(section->property("SectionKey").toString());
+        titles << Translate(section->property("SectionKey").toString());
     FToolBox->SetSections(QList<QWidget*>(wanted.begin(), wanted.end()), titles);
     FShownSections = wanted;
 }
@@ -633,7 +628,7 @@ void TToolPanel::ApplyLanguage()
         const QVariant key = w->property("CaptionKey");
         if (!key.isValid())
             continue;
-        const QString text = Word(key.toString());
+        const QString text = Translate(key.toString());
         if (auto* label = qobject_cast<QLabel*>(w))
             label->setText(text);
         else if (auto* wrap = dynamic_cast<TKvWrapButton*>(w))
@@ -646,6 +641,6 @@ void TToolPanel::ApplyLanguage()
     for (const TColorField& f : FColors)
         f.Button->DialogCaption = f.Label->text();
     for (int i = 0; i < FToolBox->count(); ++i)
-        FToolBox->setItemText(i, Word(FToolBox->widget(i)->property("SectionKey").toString()));
+        FToolBox->setItemText(i, Translate(FToolBox->widget(i)->property("SectionKey").toString()));
     ApplyMonthLanguage();
 }
