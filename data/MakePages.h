@@ -5,6 +5,13 @@
 #include "calendar/KvXMonthTextItem.h"
 #include "document/KvXTextItem.h"
 #include "page/KvXDesignBase.h"
+#include "page/KvXPageComposer.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 // Document units per screen pixel of a text measured at 96 DPI: texts keep their font's size.
 constexpr float TrueSize = 2540.0f / 96.0f;
@@ -103,4 +110,35 @@ inline TKvDMonthItem* AddMonth(TKvXDesignCollection& page, const TPalette& p, TK
     m->SetIntegerValue(miMonth, month);
     m->SetIntegerValue(miYear, year);
     return m;
+}
+
+// Copies the page into the document and writes it; a file that cannot be written is told.
+inline bool WritePage(TKvXPageComposer& composer, TDorrimDesignBase& document, const QString& path, bool compressed)
+{
+    document.SaveFromCollection(composer.Collection());
+    if (!document.SaveToFile(path, compressed)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// A maker's whole run, `Program OUTPUT_FOLDER`: on the offscreen platform unless another is
+// asked for, each page written by its function into the folder under its file name, in order.
+// 0 when all were written, 1 when one was not (the rest are not tried), 2 for a wrong call.
+inline int RunMaker(int argc, char** argv, const char* program,
+                    std::initializer_list<std::pair<const char*, bool (*)(const QString& path)>> pages)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", program);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    for (const auto& [name, make] : pages)
+        if (!make(out.filePath(QString::fromLatin1(name))))
+            return 1;
+    return 0;
 }

@@ -9,18 +9,14 @@
 #include "calendar/KvXSchoolItem.h"
 #include "document/KvXBorderItem.h"
 #include "document/KvXShapeItem.h"
-#include "page/KvXPageComposer.h"
 #include "render/KvJpegCodec.h"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -158,12 +154,7 @@ TKvPicture Photograph(int width, int height)
 bool Save(TKvXPageComposer& composer, TDorrimDesignBase& document, const QString& path)
 {
     composer.MakePreview(document.Picture);
-    document.SaveFromCollection(composer.Collection());
-    if (!document.SaveToFile(path, true)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return WritePage(composer, document, path, true);
 }
 
 struct TPage {
@@ -415,21 +406,11 @@ bool BirthdayList(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dorrimal_templates OUTPUT_FOLDER\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const std::pair<const char*, std::function<bool(const QString&)>> templates[] = {
-        {"Wall Calendar with Photo.vqt", WallCalendar}, {"Year Planner.vqt", YearPlanner},
-        {"Desk Calendar.vqt", DeskCalendar},            {"School Timetable.vqt", SchoolTimetable},
-        {"Family Planner.vqt", FamilyPlanner},          {"Birthday List.vqt", BirthdayList},
-    };
-    for (const auto& [name, make] : templates)
-        if (!make(out.filePath(QString::fromLatin1(name))))
-            return 1;
-    return 0;
+    return RunMaker(argc, argv, "dorrimal_templates",
+                    {{"Wall Calendar with Photo.vqt", WallCalendar},
+                     {"Year Planner.vqt", YearPlanner},
+                     {"Desk Calendar.vqt", DeskCalendar},
+                     {"School Timetable.vqt", SchoolTimetable},
+                     {"Family Planner.vqt", FamilyPlanner},
+                     {"Birthday List.vqt", BirthdayList}});
 }

@@ -7,11 +7,6 @@
 #include "MakePages.h"
 #include "calendar/KvXSchoolItem.h"
 #include "document/KvXShapeItem.h"
-#include "page/KvXPageComposer.h"
-
-#include <QDir>
-#include <QGuiApplication>
-#include <cstdio>
 
 namespace {
 
@@ -24,16 +19,11 @@ void SetBackground(TKvXDesignCollection& page, TColor color)
     page.Background()->SetColorValue(biBackColor, color);
 }
 
-// Copies the page into a document and writes it as plain text. The preview picture is left out
-// to keep the files small and readable; the program makes one at the next save.
+// Writes the page as plain text. The preview picture is left out to keep the files small and
+// readable; the program makes one at the next save.
 bool Save(TKvXPageComposer& composer, TDorrimDesignBase& document, const QString& path)
 {
-    document.SaveFromCollection(composer.Collection());
-    if (!document.SaveToFile(path, false)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return WritePage(composer, document, path, false);
 }
 
 // A4 portrait: next month large with room to write in each day, the months around it small.
@@ -181,16 +171,8 @@ bool SchoolTimetable(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dorrimal_samples OUTPUT_FOLDER\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const bool ok = WallCalendar(out.filePath(QStringLiteral("wall-calendar.vqp"))) &&
-                    YearPlanner(out.filePath(QStringLiteral("year-planner.vqp"))) &&
-                    SchoolTimetable(out.filePath(QStringLiteral("school-timetable.vqp")));
-    return ok ? 0 : 1;
+    return RunMaker(argc, argv, "dorrimal_samples",
+                    {{"wall-calendar.vqp", WallCalendar},
+                     {"year-planner.vqp", YearPlanner},
+                     {"school-timetable.vqp", SchoolTimetable}});
 }
