@@ -9,84 +9,37 @@
 // rendering work), in 32-bit page pictures of 360 DPI, plus the one the export holds:
 //   ratio = page pictures alive at the peak, limit = 2.
 // A run of 24 pages is measured too: its peak must not grow with the pages.
+#include "BenchProcess.h"
+
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <spawn.h>
+#include <algorithm>
+#include <cstdio>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-const std::string Program = DORRIMAL_BINARY_DIR "/dorrimal";
 const std::string Sample = DORRIMAL_SOURCE_DIR "/data/samples/wall-calendar.vqp";
 const char* const Date = "2026-12-18";
 // The print picture of an A4 page at 360 DPI, 32 bits per pixel.
 constexpr double PagePictureBytes = 2976.0 * 4209.0 * 4.0;
 
-struct TRun {
-    bool Ok = false;
-    double Seconds = 0;
-    long PeakKiB = 0;
-};
-
-std::vector<std::string> Environment(const QTemporaryDir& home)
-{
-    std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "DORRIMAL_HOME=" + home.path().toStdString(),
-                                 "XDG_RUNTIME_DIR=" + home.path().toStdString()};
-    for (const char* keep : {"PATH", "HOME", "LANG", "LC_ALL", "FONTCONFIG_PATH"})
-        if (const char* value = std::getenv(keep))
-            env.push_back(std::string(keep) + "=" + value);
-    return env;
-}
-
-// Runs the program and measures its wall time and its own peak resident memory.
-TRun Run(const std::vector<std::string>& args, const std::vector<std::string>& env)
-{
-    std::vector<char*> argv{const_cast<char*>(Program.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    TRun run;
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, Program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return run;
-    run.Seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    run.PeakKiB = usage.ru_maxrss;
-    run.Ok = true;
-    return run;
-}
-
-TRun PrintYear(const QTemporaryDir& home, int months)
+TProcessRun PrintYear(const QTemporaryDir& home, int months)
 {
     const std::string out = home.filePath(QStringLiteral("year.pdf")).toStdString();
-    return Run({"--print-pdf", out, "--months", std::to_string(months), "--from", "2027-01", "--date", Date, Sample},
-               Environment(home));
+    return RunProgram(
+        {"--print-pdf", out, "--months", std::to_string(months), "--from", "2027-01", "--date", Date, Sample},
+        ProgramEnvironment(home));
 }
 
-TRun ExportMonth(const QTemporaryDir& home, int month)
+TProcessRun ExportMonth(const QTemporaryDir& home, int month)
 {
     const std::string out = home.filePath(QStringLiteral("month.jpg")).toStdString();
     char date[16];
     std::snprintf(date, sizeof date, "2027-%02d-01", month);
-    return Run({"--export", out, "--dpi", "360", "--date", date, Sample}, Environment(home));
+    return RunProgram({"--export", out, "--dpi", "360", "--date", date, Sample}, ProgramEnvironment(home));
 }
 
 void BM_YearPdfProcess(benchmark::State& state)
@@ -98,17 +51,17 @@ void BM_YearPdfProcess(benchmark::State& state)
     }
     double pdfTotal = 0, exportTotal = 0;
     for (auto _ : state) {
-        const TRun pdf = PrintYear(home, 12);
+        const TProcessRun pdf = PrintYear(home, 12);
         double exports = 0;
         for (int month = 1; month <= 12; ++month) {
-            const TRun one = ExportMonth(home, month);
-            if (!one.Ok) {
+            const TProcessRun one = ExportMonth(home, month);
+            if (!one.Ok()) {
                 state.SkipWithError("dorrimal --export failed");
                 return;
             }
             exports += one.Seconds;
         }
-        if (!pdf.Ok) {
+        if (!pdf.Ok()) {
             state.SkipWithError("dorrimal --print-pdf failed");
             return;
         }
@@ -133,10 +86,10 @@ void BM_YearPdfMemory(benchmark::State& state)
     }
     long pdfPeak = 0, longPeak = 0, exportPeak = 0;
     for (auto _ : state) {
-        const TRun pdf = PrintYear(home, 12);
-        const TRun twoYears = PrintYear(home, 24);
-        const TRun one = ExportMonth(home, 1);
-        if (!pdf.Ok || !twoYears.Ok || !one.Ok) {
+        const TProcessRun pdf = PrintYear(home, 12);
+        const TProcessRun twoYears = PrintYear(home, 24);
+        const TProcessRun one = ExportMonth(home, 1);
+        if (!pdf.Ok() || !twoYears.Ok() || !one.Ok()) {
             state.SkipWithError("dorrimal failed");
             return;
         }

@@ -13,21 +13,15 @@
 #include "render/KvJpegCodec.h"
 #include "page/KvXPageComposer.h"
 
+#include "BenchProcess.h"
+
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -43,49 +37,12 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// CPU time of this thread, and of all waited-for children: on a busy machine these vary less
-// than the wall time.
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double ChildrenCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    auto seconds = [](const timeval& tv) { return double(tv.tv_sec) + double(tv.tv_usec) * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 QString SamplePath()
 {
     return QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/year-planner.vqp");
 }
 
 // ---- the whole process ----
-
-// Runs Program with Args and returns its exit status (-1 when it could not be started).
-int RunProcess(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env)
-{
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 void BM_YearPlannerProcess(benchmark::State& state)
 {
@@ -95,19 +52,14 @@ void BM_YearPlannerProcess(benchmark::State& state)
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string program = DORRIMAL_BINARY_DIR "/dorrimal";
     const std::string out = home.filePath(QStringLiteral("year-planner.jpg")).toStdString();
     const std::vector<std::string> args{"--export", out, "--dpi", std::to_string(kDpi), "--quality",
                                         std::to_string(kQuality), "--date", kDate, SamplePath().toStdString()};
-    std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "DORRIMAL_HOME=" + home.path().toStdString(),
-                                 "XDG_RUNTIME_DIR=" + home.path().toStdString()};
-    for (const char* keep : {"PATH", "HOME", "LANG", "LC_ALL", "FONTCONFIG_PATH"})
-        if (const char* value = std::getenv(keep))
-            env.push_back(std::string(keep) + "=" + value);
+    const std::vector<std::string> env = ProgramEnvironment(home);
 
     const double cpuBefore = ChildrenCpuSeconds();
     for (auto _ : state) {
-        if (RunProcess(program, args, env) != 0) {
+        if (!RunProgram(args, env).Ok()) {
             state.SkipWithError("dorrimal --export failed");
             return;
         }

@@ -5,44 +5,24 @@
 // year or week whenever a design is started from it.
 //
 //   dorrimal_templates OUTPUT_FOLDER
-#include "calendar/KvXMonthItem.h"
-#include "calendar/KvXMonthTextItem.h"
+#include "MakePages.h"
 #include "calendar/KvXSchoolItem.h"
 #include "document/KvXBorderItem.h"
 #include "document/KvXShapeItem.h"
-#include "document/KvXTextItem.h"
-#include "page/KvXDesignBase.h"
-#include "page/KvXPageComposer.h"
 #include "render/KvJpegCodec.h"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
-// Document units per screen pixel of a text measured at 96 DPI: texts keep their font's size.
-constexpr float TrueSize = 2540.0f / 96.0f;
-
-// Relative values as the property panels write them.
-constexpr int kThisMonth = 0;
-constexpr int kNextMonth = 101;
-constexpr int kThisYear = 0;
-constexpr int kThisWeek = 0;
-
 constexpr int PaperA4 = 9;
 constexpr int PaperA5 = 11;
-
-struct TPalette {
-    TColor Page, Ink, Muted, Accent, Weekend, WeekendBack, SundayBack, Holiday, Today, Grid, Frame, Shadow;
-};
 
 const TPalette Lake{RGBColor(250, 249, 246), RGBColor(34, 44, 52),    RGBColor(112, 124, 132), RGBColor(28, 92, 128),
                     RGBColor(28, 92, 128),   RGBColor(228, 238, 244), RGBColor(250, 226, 216), RGBColor(192, 58, 44),
@@ -56,46 +36,6 @@ const TPalette Berry{RGBColor(252, 248, 248), RGBColor(52, 36, 48),    RGBColor(
                      RGBColor(150, 44, 92),   RGBColor(244, 230, 238), RGBColor(250, 222, 214), RGBColor(190, 50, 50),
                      RGBColor(236, 128, 30),  RGBColor(222, 206, 216), RGBColor(150, 44, 92),  RGBColor(196, 188, 192)};
 
-template <typename T>
-T* AddItem(TKvXDesignCollection& page)
-{
-    return static_cast<T*>(page.AddItemOf(T::StaticClassInfo()));
-}
-
-// Frames first: on a page a frame grows the item around its content, so the size is set after.
-void Place(TKvDesignItem& item, int left, int top, int width, int height)
-{
-    item.SetIntegerValue(diLeft, left);
-    item.SetIntegerValue(diTop, top);
-    item.SetIntegerValue(diWidth, width);
-    item.SetIntegerValue(diHeight, height);
-}
-
-TKvFont Font(const char* name, int points, TFontStyles style = {})
-{
-    TKvFont font;
-    font.Name = QString::fromLatin1(name);
-    font.SetSize(points);
-    font.Style = style;
-    return font;
-}
-
-// A text at its font's true size with its top-left corner at (Left, Top).
-template <typename T = TKvDTextItem>
-T* AddText(TKvXDesignCollection& page, const QString& text, const TKvFont& font, TColor color, int left, int top)
-{
-    T* item = AddItem<T>(page);
-    item->SetTextFont(font);
-    item->SetText(text);
-    item->SetColorValue(tiTextColor, color);
-    item->SetIntegerValue(diLeft, left);
-    item->SetIntegerValue(diTop, top);
-    // A generated text exists only after a layout.
-    item->UpdateDeviceGeometry(0, 0);
-    item->FitToText(TrueSize, TrueSize);
-    return item;
-}
-
 // A text at its font's true size, centred in the band from Left to Left + Width.
 TKvDTextItem* AddCentredText(TKvXDesignCollection& page, const QString& text, const TKvFont& font, TColor color,
                              int left, int width, int top)
@@ -103,49 +43,6 @@ TKvDTextItem* AddCentredText(TKvXDesignCollection& page, const QString& text, co
     auto* item = AddText(page, text, font, color, left, top);
     item->SetIntegerValue(diLeft, left + (width - item->Width()) / 2);
     return item;
-}
-
-TKvDMonthTextItem* AddMonthText(TKvXDesignCollection& page, int month, int year, const TKvFont& font, TColor color,
-                                int left, int top)
-{
-    auto* item = AddItem<TKvDMonthTextItem>(page);
-    item->SetTextFont(font);
-    item->SetColorValue(tiTextColor, color);
-    item->SetIntegerValue(mxMonth, month);
-    item->SetIntegerValue(mxYear, year);
-    item->SetIntegerValue(diLeft, left);
-    item->SetIntegerValue(diTop, top);
-    item->UpdateDeviceGeometry(0, 0);
-    item->FitToText(TrueSize, TrueSize);
-    return item;
-}
-
-void ApplyLook(TKvDWeekMonthItem& item, const TPalette& p, int points = 10)
-{
-    item.SetDayFont(Font("Arial", points));
-    item.SetColorValue(biBackColor, clWhite);
-    item.SetColorValue(biBorderColor, p.Frame);
-    item.SetColorValue(biBorderShadowColor, p.Shadow);
-    item.SetColorValue(wmSaturdayBackColor, p.WeekendBack);
-    item.SetColorValue(wmSundayBackColor, p.SundayBack);
-    item.SetColorValue(wmHolidayBackColor, p.SundayBack);
-    item.SetColorValue(wmHolidayColor, p.Holiday);
-    item.SetColorValue(wmTodayColor, p.Today);
-    item.SetColorValue(wmDayColor, p.Ink);
-    item.SetColorValue(wmSaturdayColor, p.Weekend);
-    item.SetColorValue(wmSundayColor, p.Holiday);
-    item.SetColorValue(wmDayShadowColor, p.Shadow);
-    item.SetColorValue(wmMonthGridColor, p.Grid);
-}
-
-TKvDMonthItem* AddMonth(TKvXDesignCollection& page, const TPalette& p, TKvDMonthType type, int month, int year)
-{
-    auto* m = AddItem<TKvDMonthItem>(page);
-    ApplyLook(*m, p);
-    m->SetMonthType(type);
-    m->SetIntegerValue(miMonth, month);
-    m->SetIntegerValue(miYear, year);
-    return m;
 }
 
 TKvDShapeItem* AddBox(TKvXDesignCollection& page, TKvDShapeType type, TColor fill, TColor frame, int frameWidth)
@@ -257,12 +154,7 @@ TKvPicture Photograph(int width, int height)
 bool Save(TKvXPageComposer& composer, TDorrimDesignBase& document, const QString& path)
 {
     composer.MakePreview(document.Picture);
-    document.SaveFromCollection(composer.Collection());
-    if (!document.SaveToFile(path, true)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return WritePage(composer, document, path, true);
 }
 
 struct TPage {
@@ -283,6 +175,21 @@ struct TPage {
         Composer.SetPage(Width, Height, 1000, 1000, 1000, 1000);
         Items().Background()->SetColorValue(biBackColor, background);
     }
+};
+
+// Twelve equal cells for the months of a year, Columns across and Rows down, Gap apart: below a
+// heading down to 900 above the page's foot, between margins of 1000 at the sides.
+struct TMonthCells {
+    static constexpr int Left = 1000, Top = 2900;
+    int Columns, Gap, Width, Height;
+
+    TMonthCells(const TPage& page, int columns, int rows, int gap)
+        : Columns(columns), Gap(gap), Width((page.Width - 2000 - gap * (columns - 1)) / columns),
+          Height((page.Height - Top - 900 - gap * (rows - 1)) / rows)
+    {
+    }
+    int X(int i) const { return Left + (i % Columns) * (Width + Gap); }
+    int Y(int i) const { return Top + (i / Columns) * (Height + Gap); }
 };
 
 // A4 portrait: a photograph over this month's grid, the month named between them.
@@ -326,9 +233,7 @@ bool YearPlanner(const QString& path)
     Place(*band, 0, 0, page.Width, 2300);
     AddText(items, QStringLiteral("Year Planner"), Font("Arial", 26, {fsBold}), clWhite, 1000, 500);
 
-    const int columns = 4, rows = 3, gap = 500;
-    const int left = 1000, top = 2900, width = page.Width - 2000, height = page.Height - top - 900;
-    const int cellW = (width - gap * (columns - 1)) / columns, cellH = (height - gap * (rows - 1)) / rows;
+    const TMonthCells cells(page, 4, 3, 500);
     for (int i = 0; i < 12; ++i) {
         auto* grid = AddMonth(items, p, mtBox, i + 1, kThisYear);
         grid->SetIntegerValue(biBorderWidth, 25);
@@ -336,7 +241,7 @@ bool YearPlanner(const QString& path)
         grid->SetIntegerValue(wmMonthGrid, 10);
         grid->SetMonthLength(mtLong);
         grid->SetDayLength(dtLetter);
-        Place(*grid, left + (i % columns) * (cellW + gap), top + (i / columns) * (cellH + gap), cellW, cellH);
+        Place(*grid, cells.X(i), cells.Y(i), cells.Width, cells.Height);
     }
     return Save(page.Composer, page.Document, path);
 }
@@ -481,13 +386,11 @@ bool BirthdayList(const QString& path)
     title->SetColorValue(tiTextShadowColor, RGBColor(232, 200, 216));
     title->SetIntegerValue(tiTextShadow, 50);
 
-    const int columns = 3, rows = 4, gap = 400;
-    const int left = 1000, top = 2900, width = page.Width - 2000, height = page.Height - top - 900;
-    const int cellW = (width - gap * (columns - 1)) / columns, cellH = (height - gap * (rows - 1)) / rows;
+    const TMonthCells cells(page, 3, 4, 400);
     for (int i = 0; i < 12; ++i) {
-        const int x = left + (i % columns) * (cellW + gap), y = top + (i / columns) * (cellH + gap);
+        const int x = cells.X(i), y = cells.Y(i), cellW = cells.Width;
         auto* panel = AddBox(items, stRoundRect, clWhite, p.Grid, 25);
-        Place(*panel, x, y, cellW, cellH);
+        Place(*panel, x, y, cellW, cells.Height);
         auto* band = AddBox(items, stRoundRect, p.WeekendBack, p.WeekendBack, 0);
         Place(*band, x + 150, y + 150, cellW - 300, 1100);
         // The months are fixed, only their year follows the current one: the names keep their size.
@@ -503,21 +406,11 @@ bool BirthdayList(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dorrimal_templates OUTPUT_FOLDER\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const std::pair<const char*, std::function<bool(const QString&)>> templates[] = {
-        {"Wall Calendar with Photo.vqt", WallCalendar}, {"Year Planner.vqt", YearPlanner},
-        {"Desk Calendar.vqt", DeskCalendar},            {"School Timetable.vqt", SchoolTimetable},
-        {"Family Planner.vqt", FamilyPlanner},          {"Birthday List.vqt", BirthdayList},
-    };
-    for (const auto& [name, make] : templates)
-        if (!make(out.filePath(QString::fromLatin1(name))))
-            return 1;
-    return 0;
+    return RunMaker(argc, argv, "dorrimal_templates",
+                    {{"Wall Calendar with Photo.vqt", WallCalendar},
+                     {"Year Planner.vqt", YearPlanner},
+                     {"Desk Calendar.vqt", DeskCalendar},
+                     {"School Timetable.vqt", SchoolTimetable},
+                     {"Family Planner.vqt", FamilyPlanner},
+                     {"Birthday List.vqt", BirthdayList}});
 }

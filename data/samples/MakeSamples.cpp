@@ -4,131 +4,26 @@
 // coming year (or the current week) whenever they are opened.
 //
 //   dorrimal_samples OUTPUT_FOLDER
-#include "calendar/KvXMonthItem.h"
-#include "calendar/KvXMonthTextItem.h"
+#include "MakePages.h"
 #include "calendar/KvXSchoolItem.h"
-#include "page/KvXDesignBase.h"
 #include "document/KvXShapeItem.h"
-#include "document/KvXTextItem.h"
-#include "page/KvXPageComposer.h"
-
-#include <QDir>
-#include <QGuiApplication>
-#include <cstdio>
 
 namespace {
-
-// Document units per screen pixel of a text measured at 96 DPI: texts keep their font's size.
-constexpr float TrueSize = 2540.0f / 96.0f;
-
-// Relative values as the property panel writes them.
-constexpr int kNextYear = 101;
-constexpr int kThisMonth = 0;
-constexpr int kNextMonth = 101;
-
-struct TPalette {
-    TColor Page, Ink, Muted, Accent, Weekend, WeekendBack, SundayBack, Holiday, Today, Grid, Frame, Shadow;
-};
 
 const TPalette Slate{RGBColor(248, 246, 241), RGBColor(38, 50, 56), RGBColor(120, 134, 140), RGBColor(30, 96, 120),
                      RGBColor(30, 96, 120), RGBColor(226, 236, 240), RGBColor(250, 224, 214), RGBColor(196, 64, 48),
                      RGBColor(230, 110, 20), RGBColor(200, 208, 212), RGBColor(30, 96, 120), RGBColor(190, 190, 186)};
-
-template <typename T>
-T* AddItem(TKvXDesignCollection& page)
-{
-    return static_cast<T*>(page.AddItemOf(T::StaticClassInfo()));
-}
-
-// Frames first: on a page a frame grows the item around its content, so the size is set after.
-void Place(TKvDesignItem& item, int left, int top, int width, int height)
-{
-    item.SetIntegerValue(diLeft, left);
-    item.SetIntegerValue(diTop, top);
-    item.SetIntegerValue(diWidth, width);
-    item.SetIntegerValue(diHeight, height);
-}
-
-TKvFont Font(const char* name, int points, TFontStyles style = {})
-{
-    TKvFont font;
-    font.Name = QString::fromLatin1(name);
-    font.SetSize(points);
-    font.Style = style;
-    return font;
-}
-
-// A text at its font's true size with its top-left corner at (Left, Top).
-template <typename T = TKvDTextItem>
-T* AddText(TKvXDesignCollection& page, const QString& text, const TKvFont& font, TColor color, int left, int top)
-{
-    T* item = AddItem<T>(page);
-    item->SetTextFont(font);
-    item->SetText(text);
-    item->SetColorValue(tiTextColor, color);
-    item->SetIntegerValue(diLeft, left);
-    item->SetIntegerValue(diTop, top);
-    // A generated text exists only after a layout.
-    item->UpdateDeviceGeometry(0, 0);
-    item->FitToText(TrueSize, TrueSize);
-    return item;
-}
-
-TKvDMonthTextItem* AddMonthText(TKvXDesignCollection& page, int month, int year, const TKvFont& font, TColor color,
-                                int left, int top)
-{
-    auto* item = AddText<TKvDMonthTextItem>(page, QString(), font, color, left, top);
-    item->SetIntegerValue(mxMonth, month);
-    item->SetIntegerValue(mxYear, year);
-    item->UpdateDeviceGeometry(0, 0);
-    item->FitToText(TrueSize, TrueSize);
-    return item;
-}
-
-void ApplyLook(TKvDWeekMonthItem& item, const TPalette& p)
-{
-    TKvFont font = Font("Arial", 10);
-    item.SetDayFont(font);
-    item.SetColorValue(biBackColor, clWhite);
-    item.SetColorValue(biBorderColor, p.Frame);
-    item.SetColorValue(biBorderShadowColor, p.Shadow);
-    item.SetColorValue(wmSaturdayBackColor, p.WeekendBack);
-    item.SetColorValue(wmSundayBackColor, p.SundayBack);
-    item.SetColorValue(wmHolidayBackColor, p.SundayBack);
-    item.SetColorValue(wmHolidayColor, p.Holiday);
-    item.SetColorValue(wmTodayColor, p.Today);
-    item.SetColorValue(wmDayColor, p.Ink);
-    item.SetColorValue(wmSaturdayColor, p.Weekend);
-    item.SetColorValue(wmSundayColor, p.Holiday);
-    item.SetColorValue(wmDayShadowColor, p.Shadow);
-    item.SetColorValue(wmMonthGridColor, p.Grid);
-}
-
-TKvDMonthItem* AddMonth(TKvXDesignCollection& page, const TPalette& p, TKvDMonthType type, int month, int year)
-{
-    auto* m = AddItem<TKvDMonthItem>(page);
-    ApplyLook(*m, p);
-    m->SetMonthType(type);
-    m->SetIntegerValue(miMonth, month);
-    m->SetIntegerValue(miYear, year);
-    return m;
-}
 
 void SetBackground(TKvXDesignCollection& page, TColor color)
 {
     page.Background()->SetColorValue(biBackColor, color);
 }
 
-// Copies the page into a document and writes it as plain text. The preview picture is left out
-// to keep the files small and readable; the program makes one at the next save.
+// Writes the page as plain text. The preview picture is left out to keep the files small and
+// readable; the program makes one at the next save.
 bool Save(TKvXPageComposer& composer, TDorrimDesignBase& document, const QString& path)
 {
-    document.SaveFromCollection(composer.Collection());
-    if (!document.SaveToFile(path, false)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return WritePage(composer, document, path, false);
 }
 
 // A4 portrait: next month large with room to write in each day, the months around it small.
@@ -276,16 +171,8 @@ bool SchoolTimetable(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dorrimal_samples OUTPUT_FOLDER\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const bool ok = WallCalendar(out.filePath(QStringLiteral("wall-calendar.vqp"))) &&
-                    YearPlanner(out.filePath(QStringLiteral("year-planner.vqp"))) &&
-                    SchoolTimetable(out.filePath(QStringLiteral("school-timetable.vqp")));
-    return ok ? 0 : 1;
+    return RunMaker(argc, argv, "dorrimal_samples",
+                    {{"wall-calendar.vqp", WallCalendar},
+                     {"year-planner.vqp", YearPlanner},
+                     {"school-timetable.vqp", SchoolTimetable}});
 }

@@ -4,38 +4,27 @@
 #include "calendar/KvXCalendar.h"
 #include "render/KvBmpCodec.h"
 #include "render/KvJpegCodec.h"
+#include "render/KvPicture.h"
 
 #include <QImageWriter>
 #include <QSaveFile>
 #include <memory>
 #include <new>
 
-namespace {
-
-bool SaveBytes(const QByteArray& bytes, const QString& path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-bool SavePng(const TKvBitmap& picture, const QString& path)
+bool SavePngFile(const QImage& image, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QImageWriter writer(&file, "png");
-    if (!writer.write(picture.Image())) {
+    if (!writer.write(image)) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
 }
+
+namespace {
 
 // One page: render, then write. The JPEG is compressed in memory and the rendered picture
 // released before the file is written, so a page never needs both at full size for long.
@@ -53,7 +42,7 @@ TKvExportResult ExportOne(TKvXPageComposer& composer, const TKvExportJob& job, c
     case pfmPng:
         if (progress)
             progress->Step();
-        return SavePng(picture, path) ? erDone : erUnableSave;
+        return SavePngFile(picture.Image(), path) ? erDone : erUnableSave;
     case pfmJpeg: {
         QByteArray bytes;
         try {
@@ -65,7 +54,7 @@ TKvExportResult ExportOne(TKvXPageComposer& composer, const TKvExportJob& job, c
         picture.SetSize(0, 0);
         if (progress)
             progress->Step();
-        return SaveBytes(bytes, path) ? erDone : erUnableSave;
+        return WriteFileSafely(path, bytes) ? erDone : erUnableSave;
     }
     }
     return erUnableSave;

@@ -9,10 +9,15 @@
 #include <QString>
 #include <QStringList>
 
+class QImage;
+
 enum TKvPictureFormat { pfmBmp, pfmJpeg, pfmPng };
 
 // The format a file name asks for by its extension; JPEG for any other name.
 TKvPictureFormat PictureFormatOf(const QString& fileName);
+
+// Writes Image as a PNG file through a temporary file, so that a failed write leaves nothing behind.
+bool SavePngFile(const QImage& image, const QString& path);
 
 // The longest side an exported picture may have.
 constexpr int MaxExportSide = 32767;

@@ -1,52 +1,15 @@
 #include "KvHeadlessPrint.h"
 
-#include "CalIni.h"
+#include "KvHeadlessPage.h"
 #include "KvPrint.h"
 #include "calendar/KvXCalendar.h"
-#include "calendar/KvXSkinBaseW1.h"
-#include "page/KvXDesignBase.h"
 #include "page/KvXPageExport.h"
 #include "page/KvXPageSeries.h"
 
 #include <QFileInfo>
 #include <QPrinter>
-#include <cstdio>
 
 namespace {
-
-void Fail(const QString& message)
-{
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
-// A project laid into a page as the window shows it: the settings' calendar names and the user's
-// holidays.
-struct THeadlessPage {
-    TDorrimDesignBase Document;
-    TKvXPageComposer Composer{&Document};
-    TDorrimIni Ini;
-    TWHolidayBase Holidays;
-
-    bool Load(const TKvCommandLine& command)
-    {
-        if (command.Date.isValid())
-            SetThisDate(command.Date);
-        UseSettingsCodePage();
-        if (!QFileInfo(command.Input).isFile() || !Document.LoadFromFile(command.Input)) {
-            Fail(QStringLiteral("Unable to open file %1!").arg(command.Input));
-            return false;
-        }
-        TKvXDesignCollection& page = Composer.Collection();
-        PrepareHolidayBase(Holidays);
-        LoadStartupFiles(Ini, Holidays, page);
-        Document.LoadToCollection(page);
-        page.RebuildGroups();
-        page.SortByZ();
-        Composer.PageWidth = page.PageWidth();
-        Composer.PageHeight = page.PageHeight();
-        return true;
-    }
-};
 
 QList<QDate> SeriesMonths(const TKvCommandLine& command)
 {
@@ -64,14 +27,8 @@ QList<QDate> SeriesMonths(const TKvCommandLine& command)
 int RunExportSeries(const TKvCommandLine& command)
 {
     THeadlessPage page;
-    if (!page.Load(command))
+    if (!page.Load(command) || !page.FitsPictureFile(command.Dpi))
         return 1;
-    const TKvXDesignCollection& coll = page.Composer.Collection();
-    if (DevicePixels(command.Dpi, coll.PageWidth()) > MaxExportSide ||
-        DevicePixels(command.Dpi, coll.PageHeight()) > MaxExportSide) {
-        Fail(QStringLiteral("Unable to export images larger than 32767x32767 pixels!\r\nUse lower image resolution."));
-        return 1;
-    }
     TKvExportJob job;
     job.FileName = command.Output;
     job.Format = PictureFormatOf(command.Output);
@@ -86,10 +43,10 @@ int RunExportSeries(const TKvCommandLine& command)
     case erCancelled:
         return 0;
     case erNoMemory:
-        Fail(QStringLiteral("Not enough memory to perform the operation!\r\nUse lower image resolution."));
+        HeadlessFail(HeadlessNoMemory());
         return 1;
     case erUnableSave:
-        Fail(QStringLiteral("Unable to save %1\r\nDisk may be full or write protected!").arg(outcome.FailedFile));
+        HeadlessFail(HeadlessUnableToSave(outcome.FailedFile));
         return 1;
     }
     return 1;
@@ -112,7 +69,7 @@ int RunPrintPdf(const TKvCommandLine& command)
     job.Proof = command.Proof;
     job.Months = SeriesMonths(command);
     if (PrintPages(printer, page.Composer, job, nullptr) != prDone) {
-        Fail(QStringLiteral("Printing Error!\r\nUnable to save %1").arg(command.Output));
+        HeadlessFail(QStringLiteral("Printing Error!\r\nUnable to save %1").arg(command.Output));
         return 1;
     }
     return 0;

@@ -19,6 +19,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -149,10 +150,7 @@ bool TKvOutputCommands::RunExport(bool jpeg, bool series)
     if (FBusy)
         return false;
     FBusy = true;
-    struct TDone {
-        bool& busy;
-        ~TDone() { busy = false; }
-    } done{FBusy};
+    const auto done = qScopeGuard([this] { FBusy = false; });
 
     TKvMonthSeries months;
     if (series) {
@@ -257,10 +255,7 @@ bool TKvOutputCommands::RunPrint(bool proof, bool series)
     if (FBusy || Printer().printerState() == QPrinter::Active)
         return false;
     FBusy = true;
-    struct TDone {
-        bool& busy;
-        ~TDone() { busy = false; }
-    } done{FBusy};
+    const auto done = qScopeGuard([this] { FBusy = false; });
 
     QList<QDate> months;
     if (series) {

@@ -37,11 +37,6 @@
 
 namespace {
 
-QString Word(const QString& key)
-{
-    return Translate(key);
-}
-
 // Width of the length and number edits: "-1234.56" fits.
 constexpr int EditWidth = 72;
 
@@ -240,6 +235,45 @@ TToolPanel::TByteField& TToolPanel::AddByte(QWidget* parent, QBoxLayout* layout,
     return *f;
 }
 
+void TToolPanel::AddStyleToggles(QHBoxLayout* row, const std::array<const char*, 3>& names,
+                                 QToolButton* (&buttons)[3], void (TToolPanel::*toggled)(int, bool))
+{
+    const char* const letters[3] = {"B", "I", "U"};
+    for (int s = 0; s < 3; ++s) {
+        buttons[s] = NewToggle(names[s], QString::fromLatin1(letters[s]));
+        QFont f = buttons[s]->font();
+        f.setBold(s == 0);
+        f.setItalic(s == 1);
+        f.setUnderline(s == 2);
+        buttons[s]->setFont(f);
+        connect(buttons[s], &QToolButton::toggled, this, [this, s, toggled](bool on) { (this->*toggled)(s, on); });
+        row->addWidget(buttons[s]);
+    }
+}
+
+QButtonGroup* TToolPanel::AddBlendChoice(QWidget* section, QGroupBox* box, const char* normalName,
+                                         const char* blendName, int flatId, int blendId)
+{
+    auto* row = new QHBoxLayout(box);
+    auto* group = new QButtonGroup(section);
+    QRadioButton* normal = NewRadio(normalName, "TxtStyle_Normal");
+    QRadioButton* blend = NewRadio(blendName, "TxtStyle_Blend");
+    group->addButton(normal, flatId);
+    group->addButton(blend, blendId);
+    row->addWidget(normal);
+    row->addWidget(blend);
+    return group;
+}
+
+QGroupBox* TToolPanel::NewContrastGroup(const char* name, const char* byteName, int index)
+{
+    QGroupBox* group = NewGroup(name, "CapBlendContrast");
+    auto* layout = new QVBoxLayout(group);
+    AddByte(group, layout, byteName, [index](const TKvDesignItem& item) { return item.GetByteValue(index); },
+            [index](TKvDesignItem& item, int v) { item.SetByteValue(index, v); });
+    return group;
+}
+
 // ---- sections every kind or every frame item has ----
 
 QWidget* TToolPanel::CreateSizeSection()
@@ -346,6 +380,14 @@ int TToolPanel::SizeLimit() const
     return int(std::nearbyint(1.2 * std::max(page.PageWidth(), page.PageHeight())));
 }
 
+void TToolPanel::TakeNaturalSize()
+{
+    if (const TKvDesignItem* item = Item()) {
+        FNaturalWidth = item->GetContentExtent(false);
+        FNaturalHeight = item->GetContentExtent(true);
+    }
+}
+
 QString TToolPanel::Caption() const
 {
     return FNameEdit->text();
@@ -366,8 +408,7 @@ void TToolPanel::ShowItem(int index)
     setEnabled(true);
     ApplyUnitLabels();
     SelectSections();
-    FNaturalWidth = item->GetContentExtent(false);
-    FNaturalHeight = item->GetContentExtent(true);
+    TakeNaturalSize();
     try {
         Fill();
     } catch (...) {
@@ -435,7 +476,7 @@ void TToolPanel::SelectSections()
     // The section open before stays open when the new kind has it too.
     QStringList titles;
     for (QWidget* section : wanted)
-        titles << Word(section->property("SectionKey").toString());
+        titles << Translate(section->property("SectionKey").toString());
     FToolBox->SetSections(QList<QWidget*>(wanted.begin(), wanted.end()), titles);
     FShownSections = wanted;
 }
@@ -502,6 +543,19 @@ void TToolPanel::FillBytes(const QSlider* exceptTrack, const QLineEdit* exceptEd
             f->Edit->setText(QString::number(v));
     }
     FLoading = loading;
+}
+
+void TToolPanel::CheckButton(QButtonGroup* group, int id)
+{
+    // No button shows a value the group does not offer.
+    if (QAbstractButton* b = group->button(id)) {
+        b->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(true);
 }
 
 // ---- the change path ----
@@ -574,7 +628,7 @@ void TToolPanel::ApplyLanguage()
         const QVariant key = w->property("CaptionKey");
         if (!key.isValid())
             continue;
-        const QString text = Word(key.toString());
+        const QString text = Translate(key.toString());
         if (auto* label = qobject_cast<QLabel*>(w))
             label->setText(text);
         else if (auto* wrap = dynamic_cast<TKvWrapButton*>(w))
@@ -587,6 +641,6 @@ void TToolPanel::ApplyLanguage()
     for (const TColorField& f : FColors)
         f.Button->DialogCaption = f.Label->text();
     for (int i = 0; i < FToolBox->count(); ++i)
-        FToolBox->setItemText(i, Word(FToolBox->widget(i)->property("SectionKey").toString()));
+        FToolBox->setItemText(i, Translate(FToolBox->widget(i)->property("SectionKey").toString()));
     ApplyMonthLanguage();
 }

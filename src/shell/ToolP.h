@@ -11,9 +11,11 @@
 // unit the host reports; they are written while typed (text that is not a number reads as 0),
 // clamped to their limits, and an edit that is left shows the value actually kept.
 #include "document/KvMeasures.h"
+#include "render/KvFont.h"
 #include "render/KvTypes.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +24,7 @@ class QAbstractButton;
 class QBoxLayout;
 class QButtonGroup;
 class QGridLayout;
+class QHBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -37,10 +40,10 @@ class TWallPackSponsor;
 class TKvSectionBox;
 class TKvDesignItem;
 class TKvDMonthItem;
+class TKvPicture;
 class TKvXLastDesignItems;
 class TKvXPageDesigner;
 class TLanguageInitObject;
-struct TKvFont;
 
 class TToolPanel : public QWidget {
     Q_OBJECT
@@ -117,6 +120,9 @@ private:
         std::function<void(TKvDesignItem&, int)> Set;
     };
 
+    // The styles of a font's bold, italic and underline toggles, in their order.
+    static constexpr TFontStyle ToggledStyles[3] = {fsBold, fsItalic, fsUnderline};
+
     // Building.
     void CreateSections();
     QWidget* CreateSizeSection();
@@ -144,6 +150,16 @@ private:
     TByteField& AddByte(QWidget* parent, QBoxLayout* layout, const char* name, std::function<int(const TKvDesignItem&)> get,
                         std::function<void(TKvDesignItem&, int)> set);
     QToolButton* NewToggle(const char* name, const QString& text);
+    // The bold, italic and underline toggles of a font (ToggledStyles), named Names, added to Row;
+    // Toggled gets the toggle's place and its new state.
+    void AddStyleToggles(QHBoxLayout* row, const std::array<const char*, 3>& names, QToolButton* (&buttons)[3],
+                         void (TToolPanel::*toggled)(int, bool));
+    // The Normal and Blend radios of a picture's or a text's style, in Box; their ids are the
+    // style's flat and raised values.
+    QButtonGroup* AddBlendChoice(QWidget* section, QGroupBox* box, const char* normalName, const char* blendName,
+                                 int flatId, int blendId);
+    // The contrast of a blended picture or text: the 0..255 field of the item's byte value Index.
+    QGroupBox* NewContrastGroup(const char* name, const char* byteName, int index);
 
     // The one place through which every user edit reaches the item: nothing while filling or
     // without an item; afterwards the look is remembered and the page repainted.
@@ -161,6 +177,8 @@ private:
     void FillMonth();
     void FillDatePos();
     void SelectSections();
+    // Checks the button of Id in Group, or none when the group offers no such value.
+    static void CheckButton(QButtonGroup* group, int id);
     void ApplyUnitLabels();
     // Captions the word list does not carry: the date position, the month list, the layouts.
     void ApplyMonthLanguage();
@@ -173,6 +191,9 @@ private:
     void NameEdited();
     void BrowsePicture();
     void ApplySetPicture();
+    // Gives the image item the picture chosen from a file, or from an image set (the item then
+    // keeps the set's path as its file name), and shows it.
+    void TakePicture(bool fromSet, const QString& fileName, const TKvPicture& picture);
     void TextFontClicked();
     void TextSizeChosen(const QString& text);
     void TextStyleToggled(int style, bool on);
@@ -188,14 +209,18 @@ private:
     TKvDMonthItem* Month() const;
     // Every other month of the page.
     std::vector<TKvDMonthItem*> OtherMonths() const;
-    void FinishApplyToAll();
+    // Copies settings from the month shown to every other month of the page, which repaint; the
+    // month shown is then committed as an edit.
+    void CopyToOtherMonths(const std::function<void(TKvDMonthItem& to, const TKvDMonthItem& from)>& copy);
     QString DatePosCaption(int pos) const;
     // The largest length a size takes: 1.2 times the page's longer side.
     int SizeLimit() const;
+    // Takes the item's natural width and height, which proportional sizing keeps.
+    void TakeNaturalSize();
 
     TKvXPageDesigner* FDesigner;
     int FIndex = -1;
-    // The item's natural width and height, taken when it became current.
+    // The item's natural width and height, taken when it became current or took a new picture.
     int FNaturalWidth = 0, FNaturalHeight = 0;
     bool FLoading = false;
     TLanguageInitObject* FLanguageCallback = nullptr;
@@ -291,3 +316,5 @@ void TToolPanel::Edit(F&& change)
 // dialog answers only its substitute), bold, italic, underline and strike-out, and with WithSize
 // the size in points.
 bool KvChooseFont(QWidget* parent, TKvFont& font, bool withSize);
+// Includes Style in Font's styles when On, else excludes it.
+void KvSetFontStyle(TKvFont& font, TFontStyle style, bool on);

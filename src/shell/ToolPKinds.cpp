@@ -51,21 +51,6 @@ QString ToMemoText(const QString& text)
     return memo;
 }
 
-void CheckButton(QButtonGroup* group, int id)
-{
-    // No button shows a value the group does not offer.
-    if (QAbstractButton* b = group->button(id)) {
-        b->setChecked(true);
-        return;
-    }
-    group->setExclusive(false);
-    for (QAbstractButton* b : group->buttons())
-        b->setChecked(false);
-    group->setExclusive(true);
-}
-
-const TFontStyle ToggledStyles[3] = {fsBold, fsItalic, fsUnderline};
-
 // A one-line label that shortens its text in the middle with an ellipsis when it is too narrow
 // (a picture's file name in the dock).
 class TElidedLabel : public QLabel {
@@ -112,17 +97,19 @@ bool KvChooseFont(QWidget* parent, TKvFont& font, bool withSize)
     font.Name = KvStoredFontName(font.Name, chosen.family());
     if (withSize && chosen.pointSize() > 0)
         font.SetSize(std::clamp(chosen.pointSize(), 1, MaxFontSize));
-    auto set = [&font](TFontStyle style, bool on) {
-        if (on)
-            font.Style.Include(style);
-        else
-            font.Style.Exclude(style);
-    };
-    set(fsBold, chosen.bold());
-    set(fsItalic, chosen.italic());
-    set(fsUnderline, chosen.underline());
-    set(fsStrikeOut, chosen.strikeOut());
+    KvSetFontStyle(font, fsBold, chosen.bold());
+    KvSetFontStyle(font, fsItalic, chosen.italic());
+    KvSetFontStyle(font, fsUnderline, chosen.underline());
+    KvSetFontStyle(font, fsStrikeOut, chosen.strikeOut());
     return true;
+}
+
+void KvSetFontStyle(TKvFont& font, TFontStyle style, bool on)
+{
+    if (on)
+        font.Style.Include(style);
+    else
+        font.Style.Exclude(style);
 }
 
 // ---- images ----
@@ -191,14 +178,7 @@ QWidget* TToolPanel::CreateImagesSection()
 
     // Normal draws the picture; Blend embosses it into the page under it.
     QGroupBox* style = NewGroup("ImageStyleGroup", nullptr);
-    auto* styleRow = new QHBoxLayout(style);
-    FImageStyleGroup = new QButtonGroup(section);
-    QRadioButton* normal = NewRadio("ImageNormalBtn", "TxtStyle_Normal");
-    QRadioButton* blend = NewRadio("ImageBlendBtn", "TxtStyle_Blend");
-    FImageStyleGroup->addButton(normal, isFlat);
-    FImageStyleGroup->addButton(blend, isBlendRaised);
-    styleRow->addWidget(normal);
-    styleRow->addWidget(blend);
+    FImageStyleGroup = AddBlendChoice(section, style, "ImageNormalBtn", "ImageBlendBtn", isFlat, isBlendRaised);
     layout->addWidget(style);
     connect(FImageStyleGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (!on)
@@ -206,11 +186,7 @@ QWidget* TToolPanel::CreateImagesSection()
         FImageContrastGroup->setVisible(id != isFlat);
         Edit([id](TKvDesignItem& item) { static_cast<TKvDImageItem&>(item).SetImageStyle(TKvDImageStyle(id)); });
     });
-    FImageContrastGroup = NewGroup("ImageContrastGroup", "CapBlendContrast");
-    auto* contrastLayout = new QVBoxLayout(FImageContrastGroup);
-    AddByte(FImageContrastGroup, contrastLayout, "ImageContrast",
-            [](const TKvDesignItem& item) { return item.GetByteValue(biContrast); },
-            [](TKvDesignItem& item, int v) { item.SetByteValue(biContrast, v); });
+    FImageContrastGroup = NewContrastGroup("ImageContrastGroup", "ImageContrast", biContrast);
     layout->addWidget(FImageContrastGroup);
     layout->addStretch(1);
     return section;
@@ -260,21 +236,7 @@ void TToolPanel::BrowsePicture()
     TKvPicture picture;
     if (!picture.LoadFromFile(file))
         picture = TKvPicture();
-    Edit([&](TKvDesignItem& item) {
-        auto& image = static_cast<TKvDImageItem&>(item);
-        image.SetWallPack(false);
-        image.SetStringValue(biFileName, file);
-        image.SetPicture(picture);
-    });
-    if (TKvDesignItem* item = Item()) {
-        // Proportions follow the new picture.
-        FNaturalWidth = item->GetContentExtent(false);
-        FNaturalHeight = item->GetContentExtent(true);
-    }
-    FLoading = true;
-    FillImage();
-    FLoading = false;
-    FillLengths();
+    TakePicture(false, file, picture);
 }
 
 void TToolPanel::ApplySetPicture()
@@ -285,16 +247,19 @@ void TToolPanel::ApplySetPicture()
     const TWImageSetChoice choice = FSetPicker->Choice();
     TKvPicture picture;
     ReadImageSetPicture(choice, Sponsor, picture);
+    TakePicture(true, choice.SetPath, picture);
+}
+
+void TToolPanel::TakePicture(bool fromSet, const QString& fileName, const TKvPicture& picture)
+{
     Edit([&](TKvDesignItem& item) {
         auto& image = static_cast<TKvDImageItem&>(item);
-        image.SetWallPack(true);
-        image.SetStringValue(biFileName, choice.SetPath);
+        image.SetWallPack(fromSet);
+        image.SetStringValue(biFileName, fileName);
         image.SetPicture(picture);
     });
-    if (TKvDesignItem* item = Item()) {
-        FNaturalWidth = item->GetContentExtent(false);
-        FNaturalHeight = item->GetContentExtent(true);
-    }
+    // Proportions follow the new picture.
+    TakeNaturalSize();
     FLoading = true;
     FillImage();
     FLoading = false;
@@ -377,18 +342,8 @@ QWidget* TToolPanel::CreateTextSection()
             [this] { TextSizeChosen(FTextSizeBox->lineEdit()->text()); });
     styleRow->addWidget(FTextSizeBox);
     styleRow->addStretch(1);
-    const char* const names[3] = {"TextBoldBtn", "TextItalicBtn", "TextUnderlineBtn"};
-    const char* const letters[3] = {"B", "I", "U"};
-    for (int s = 0; s < 3; ++s) {
-        FTextStyleBtns[s] = NewToggle(names[s], QString::fromLatin1(letters[s]));
-        QFont f = FTextStyleBtns[s]->font();
-        f.setBold(s == 0);
-        f.setItalic(s == 1);
-        f.setUnderline(s == 2);
-        FTextStyleBtns[s]->setFont(f);
-        connect(FTextStyleBtns[s], &QToolButton::toggled, this, [this, s](bool on) { TextStyleToggled(s, on); });
-        styleRow->addWidget(FTextStyleBtns[s]);
-    }
+    AddStyleToggles(styleRow, {"TextBoldBtn", "TextItalicBtn", "TextUnderlineBtn"}, FTextStyleBtns,
+                    &TToolPanel::TextStyleToggled);
     fontLayout->addLayout(styleRow);
     layout->addWidget(fontGroup);
 
@@ -415,14 +370,7 @@ QWidget* TToolPanel::CreateTextSection()
     layout->addLayout(alignRow);
 
     QGroupBox* styleGroup = NewGroup("TextStyleGroup", "CapTextStyle");
-    auto* styleLayout = new QHBoxLayout(styleGroup);
-    FTextStyleGroup = new QButtonGroup(section);
-    QRadioButton* normal = NewRadio("TextNormalBtn", "TxtStyle_Normal");
-    QRadioButton* blend = NewRadio("TextBlendBtn", "TxtStyle_Blend");
-    FTextStyleGroup->addButton(normal, tsFlat);
-    FTextStyleGroup->addButton(blend, tsBlendRaised);
-    styleLayout->addWidget(normal);
-    styleLayout->addWidget(blend);
+    FTextStyleGroup = AddBlendChoice(section, styleGroup, "TextNormalBtn", "TextBlendBtn", tsFlat, tsBlendRaised);
     connect(FTextStyleGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (!on)
             return;
@@ -446,11 +394,7 @@ QWidget* TToolPanel::CreateTextSection()
     colorLayout->addLayout(shadowGrid);
     layout->addWidget(FTextColorGroup);
 
-    FTextContrastGroup = NewGroup("TextContrastGroup", "CapBlendContrast");
-    auto* contrastLayout = new QVBoxLayout(FTextContrastGroup);
-    AddByte(FTextContrastGroup, contrastLayout, "TextContrast",
-            [](const TKvDesignItem& item) { return item.GetByteValue(tiContrast); },
-            [](TKvDesignItem& item, int v) { item.SetByteValue(tiContrast, v); });
+    FTextContrastGroup = NewContrastGroup("TextContrastGroup", "TextContrast", tiContrast);
     layout->addWidget(FTextContrastGroup);
     layout->addStretch(1);
     return section;
@@ -548,10 +492,7 @@ void TToolPanel::TextStyleToggled(int style, bool on)
     Edit([style, on, this](TKvDesignItem& item) {
         auto& t = static_cast<TKvDTextItem&>(item);
         TKvFont font = t.TextFont();
-        if (on)
-            font.Style.Include(ToggledStyles[style]);
-        else
-            font.Style.Exclude(ToggledStyles[style]);
+        KvSetFontStyle(font, ToggledStyles[style], on);
         t.SetTextFont(font);
         RefitText();
     });

@@ -35,8 +35,6 @@ constexpr int MaxYear = 9999;
 enum TMonthChoice { mcCurrent, mcPrevious, mcNext, mcSpecify };
 enum TYearChoice { ycPrevious, ycCurrent, ycNext, ycSpecify };
 
-const TFontStyle DayToggledStyles[3] = {fsBold, fsItalic, fsUnderline};
-
 // The layouts carry no words in the word list; their buttons show pictures, and their tool tips
 // come from this small table (English unless the current language is German).
 QString LayoutTip(int type)
@@ -133,18 +131,8 @@ QWidget* TToolPanel::CreateFontSection()
     fontLayout->addWidget(FDayFontBtn);
     auto* styleRow = new QHBoxLayout;
     styleRow->addStretch(1);
-    const char* const names[3] = {"DayBoldBtn", "DayItalicBtn", "DayUnderlineBtn"};
-    const char* const letters[3] = {"B", "I", "U"};
-    for (int s = 0; s < 3; ++s) {
-        FDayStyleBtns[s] = NewToggle(names[s], QString::fromLatin1(letters[s]));
-        QFont f = FDayStyleBtns[s]->font();
-        f.setBold(s == 0);
-        f.setItalic(s == 1);
-        f.setUnderline(s == 2);
-        FDayStyleBtns[s]->setFont(f);
-        connect(FDayStyleBtns[s], &QToolButton::toggled, this, [this, s](bool on) { DayStyleToggled(s, on); });
-        styleRow->addWidget(FDayStyleBtns[s]);
-    }
+    AddStyleToggles(styleRow, {"DayBoldBtn", "DayItalicBtn", "DayUnderlineBtn"}, FDayStyleBtns,
+                    &TToolPanel::DayStyleToggled);
     fontLayout->addLayout(styleRow);
     layout->addWidget(fontGroup);
 
@@ -344,7 +332,7 @@ void TToolPanel::FillMonth()
     FDayFontBtn->setText(KvFontCaption(month->DayFont(), false));
     FDayFontBtn->setToolTip(FDayFontBtn->text());
     for (int s = 0; s < 3; ++s)
-        FDayStyleBtns[s]->setChecked(month->DayFont().Style.Contains(DayToggledStyles[s]));
+        FDayStyleBtns[s]->setChecked(month->DayFont().Style.Contains(ToggledStyles[s]));
     FillDatePos();
     if (QAbstractButton* b = FMonthTypeGroup->button(month->MonthType()))
         b->setChecked(true);
@@ -373,14 +361,7 @@ void TToolPanel::FillDatePos()
 {
     const TKvDMonthItem* month = Month();
     const int pos = month->DatePos();
-    if (QAbstractButton* b = FDatePosGroup->button(pos)) {
-        b->setChecked(true);
-    } else {
-        FDatePosGroup->setExclusive(false);
-        for (QAbstractButton* button : FDatePosGroup->buttons())
-            button->setChecked(false);
-        FDatePosGroup->setExclusive(true);
-    }
+    CheckButton(FDatePosGroup, pos);
     FDatePosLabel->setText(DatePosCaption(pos));
 }
 
@@ -479,10 +460,7 @@ void TToolPanel::DayStyleToggled(int style, bool on)
     Edit([style, on](TKvDesignItem& item) {
         auto& month = static_cast<TKvDMonthItem&>(item);
         TKvFont font = month.DayFont();
-        if (on)
-            font.Style.Include(DayToggledStyles[style]);
-        else
-            font.Style.Exclude(DayToggledStyles[style]);
+        KvSetFontStyle(font, ToggledStyles[style], on);
         month.SetDayFont(font);
     });
 }
@@ -502,95 +480,71 @@ std::vector<TKvDMonthItem*> TToolPanel::OtherMonths() const
     return months;
 }
 
-void TToolPanel::FinishApplyToAll()
+void TToolPanel::CopyToOtherMonths(const std::function<void(TKvDMonthItem& to, const TKvDMonthItem& from)>& copy)
 {
-    if (TKvDMonthItem* month = Month())
-        Committed(*month);
+    TKvDMonthItem* m = Month();
+    if (!m)
+        return;
+    for (TKvDMonthItem* t : OtherMonths()) {
+        copy(*t, *m);
+        t->PictureDirty = true;
+    }
+    Committed(*m);
 }
 
 void TToolPanel::ApplyColorsToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetBooleanValue(wmCalculateBackColors, false);
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetBooleanValue(wmCalculateBackColors, false);
         for (int index : {int(biBackColor), int(wmSaturdayBackColor), int(wmSundayBackColor), int(wmHolidayBackColor),
                           int(wmHolidayColor), int(wmDayColor), int(wmSaturdayColor), int(wmSundayColor),
                           int(wmDayShadowColor)})
-            t->SetColorValue(index, m->GetColorValue(index));
-        t->SetIntegerValue(wmDayContrast, m->DayContrast());
-        t->SetIntegerValue(wmDayShadow, m->DayShadow());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+            t.SetColorValue(index, m.GetColorValue(index));
+        t.SetIntegerValue(wmDayContrast, m.DayContrast());
+        t.SetIntegerValue(wmDayShadow, m.DayShadow());
+    });
 }
 
 void TToolPanel::ApplyFontToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetDayFont(m->DayFont());
-        t->SetIntegerValue(miDatePos, m->DatePos());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetDayFont(m.DayFont());
+        t.SetIntegerValue(miDatePos, m.DatePos());
+    });
 }
 
 void TToolPanel::ApplyFrameToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetColorValue(biBorderColor, m->BorderColor());
-        t->SetColorValue(biBorderShadowColor, m->BorderShadowColor());
-        t->SetColorValue(biBorderShadowToColor, m->BorderShadowToColor());
-        t->SetIntegerValue(biBorderWidth, m->BorderWidth());
-        t->SetIntegerValue(biBorderShadow, m->BorderShadow());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetColorValue(biBorderColor, m.BorderColor());
+        t.SetColorValue(biBorderShadowColor, m.BorderShadowColor());
+        t.SetColorValue(biBorderShadowToColor, m.BorderShadowToColor());
+        t.SetIntegerValue(biBorderWidth, m.BorderWidth());
+        t.SetIntegerValue(biBorderShadow, m.BorderShadow());
+    });
 }
 
 void TToolPanel::ApplyTransparencyToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetByteValue(dyTransparency, m->Transparency());
-        t->SetByteValue(dyBackTransparency, m->BackTransparency());
-        t->SetBooleanValue(dbUseBackTransparency, m->UseBackTransparency());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetByteValue(dyTransparency, m.Transparency());
+        t.SetByteValue(dyBackTransparency, m.BackTransparency());
+        t.SetBooleanValue(dbUseBackTransparency, m.UseBackTransparency());
+    });
 }
 
 void TToolPanel::ApplyGridToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetIntegerValue(wmMonthGrid, m->MonthGrid());
-        t->SetColorValue(wmMonthGridColor, m->MonthGridColor());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetIntegerValue(wmMonthGrid, m.MonthGrid());
+        t.SetColorValue(wmMonthGridColor, m.MonthGridColor());
+    });
 }
 
 void TToolPanel::ApplyNamesToAllMonths()
 {
-    const TKvDMonthItem* m = Month();
-    if (!m)
-        return;
-    for (TKvDMonthItem* t : OtherMonths()) {
-        t->SetMonthLength(m->MonthLength());
-        t->SetDayLength(m->DayLength());
-        t->PictureDirty = true;
-    }
-    FinishApplyToAll();
+    CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
+        t.SetMonthLength(m.MonthLength());
+        t.SetDayLength(m.DayLength());
+    });
 }
