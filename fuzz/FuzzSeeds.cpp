@@ -7,6 +7,10 @@
 #include "content/KvResTables.h"
 #include "content/KvXLangFile.h"
 #include "document/KvClasses.h"
+#include "document/KvXShapeItem.h"
+#include "document/KvXTextItem.h"
+#include "page/KvXDesignClipboard.h"
+#include "page/KvXPageComposer.h"
 #include "render/KvBmpCodec.h"
 #include "render/KvGraphics.h"
 #include "render/KvJpegCodec.h"
@@ -110,6 +114,24 @@ int main(int argc, char** argv)
                      "BEGIN:VEVENT\r\nDTSTART;TZID=Europe/Berlin:20260101T100000\r\n"
                      "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;COUNT=30\r\nEXDATE:20260130\r\n"
                      "SUMMARY:Month end\\, last working day\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
+    // Items as one running copy puts them on the platform's clipboard for another: a text and a
+    // shape, copied from a page.
+    {
+        TKvXPageComposer composer;
+        TKvXDesignCollection& page = composer.Collection();
+        composer.SetPage(21000, 29700, 0, 0, 0, 0);
+        for (const TKvClassInfo* kind : {&TKvDTextItem::StaticClassInfo(), &TKvDShapeItem::StaticClassInfo()})
+            if (TKvDesignItem* item = page.AddItemOf(*kind)) {
+                item->SetIntegerValue(diLeft, 1000);
+                item->SetIntegerValue(diTop, 2000);
+                item->SetIntegerValue(diWidth, 5000);
+                item->SetIntegerValue(diHeight, 3000);
+                item->SetSelected(true);
+            }
+        TKvXDesignClipboard clip;
+        clip.Copy(page);
+        Write(out + QStringLiteral("/clipboard"), QStringLiteral("two"), clip.ToText());
+    }
     // A container with plain, compressed and bitmap entries.
     {
         QByteArray file;

@@ -11,6 +11,14 @@ namespace {
 constexpr int MaxExpandedYears = 200;
 constexpr int ProblemTextLength = 80;
 constexpr int MaxPeriods = 1000000;
+// Calendars nest a few levels (calendar, event, alarm; time zone, daylight). Components deeper
+// than this can hold no holiday: they are counted, not kept, so that closing lines are matched
+// against a short list.
+constexpr int MaxNesting = 32;
+// The work of expanding every rule of one calendar: periods walked and dates taken. Daily
+// events over the 200 years expanded at most cost about 150,000; what a file asks beyond the
+// budget is not expanded.
+constexpr qint64 MaxExpansionWork = 2'000'000;
 
 QString Shortened(const QString& text)
 {
@@ -40,30 +48,58 @@ QString DecodeText(const QByteArray& bytes)
 }
 
 // Physical lines joined where a line continues with a blank or a tab, each with the number of
-// its first physical line.
-QList<QPair<int, QString>> UnfoldedLines(const QString& text)
-{
-    QList<QPair<int, QString>> lines;
-    int number = 0;
-    qsizetype pos = 0;
-    while (pos <= text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), pos);
+// its first physical line. One logical line is held at a time, so a file of many short lines
+// costs no more than its text.
+class TUnfoldedLines {
+public:
+    explicit TUnfoldedLines(const QString& text) : FText(text) { FHave = ReadPhysical(FNextNumber, FNext); }
+
+    bool Next(int& number, QString& line)
+    {
+        if (!FHave)
+            return false;
+        number = FNextNumber;
+        line = FNext;
+        for (;;) {
+            QString physical;
+            int n = 0;
+            FHave = ReadPhysical(n, physical);
+            if (!FHave)
+                break;
+            if (!physical.isEmpty() && (physical[0] == QLatin1Char(' ') || physical[0] == QLatin1Char('\t'))) {
+                line += QStringView(physical).mid(1);
+                continue;
+            }
+            FNextNumber = n;
+            FNext = physical;
+            break;
+        }
+        return true;
+    }
+
+private:
+    bool ReadPhysical(int& number, QString& line)
+    {
+        if (FPos > FText.size())
+            return false;
+        qsizetype end = FText.indexOf(QLatin1Char('\n'), FPos);
         if (end < 0)
-            end = text.size();
-        QString line = text.mid(pos, end - pos);
+            end = FText.size();
+        line = FText.mid(FPos, end - FPos);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        ++number;
-        if (!line.isEmpty() && (line[0] == QLatin1Char(' ') || line[0] == QLatin1Char('\t')) && !lines.isEmpty())
-            lines.last().second += line.mid(1);
-        else
-            lines.append({number, line});
-        if (end >= text.size())
-            break;
-        pos = end + 1;
+        number = ++FNumber;
+        FPos = end + 1;
+        return true;
     }
-    return lines;
-}
+
+    const QString& FText;
+    qsizetype FPos = 0;
+    int FNumber = 0;
+    bool FHave = false;
+    int FNextNumber = 0;
+    QString FNext;
+};
 
 // Splits "NAME;PARAM=x;PARAM="a:b":VALUE"; false when there is no value separator.
 bool SplitContentLine(const QString& raw, TContentLine& out)
@@ -130,13 +166,26 @@ std::optional<QDate> ParseIcsDate(const QString& value)
 TKvIcsCalendar ReadIcsCalendar(const QByteArray& bytes)
 {
     TKvIcsCalendar calendar;
-    const QList<QPair<int, QString>> lines = UnfoldedLines(DecodeText(bytes));
+    const QString text = DecodeText(bytes);
+    TUnfoldedLines lines(text);
+    // A damaged file may hold a problem on every line; the first ones tell what is wrong.
+    auto report = [&calendar](int line, TKvIcsProblemKind kind, const QString& what) {
+        if (calendar.Problems.size() < MaxIcsProblems)
+            calendar.Problems.append({line, kind, what});
+    };
 
     QStringList stack; // open components, innermost last
+    qint64 tooDeep = 0; // components opened below MaxNesting and not closed yet
     std::optional<TKvIcsEvent> event;
     bool eventHasStart = false;
     bool started = false;
-    for (const auto& [number, raw] : lines) {
+    int firstLine = 0, lastLine = 0;
+    int number = 0;
+    QString raw;
+    while (lines.Next(number, raw)) {
+        if (firstLine == 0)
+            firstLine = number;
+        lastLine = number;
         if (raw.trimmed().isEmpty())
             continue;
         TContentLine line;
@@ -144,17 +193,17 @@ TKvIcsCalendar ReadIcsCalendar(const QByteArray& bytes)
         line.Raw = raw;
         if (!SplitContentLine(raw, line)) {
             if (!started) {
-                calendar.Problems.append({number, ipNotCalendar, Shortened(raw)});
+                report(number, ipNotCalendar, Shortened(raw));
                 return calendar;
             }
-            calendar.Problems.append({number, ipMalformedLine, Shortened(raw)});
+            report(number, ipMalformedLine, Shortened(raw));
             continue;
         }
         const QString value = line.Value.trimmed().toUpper();
         if (!started) {
             // The first content line decides: anything but the start of a calendar is not one.
             if (line.Name != QLatin1String("BEGIN") || value != QLatin1String("VCALENDAR")) {
-                calendar.Problems.append({number, ipNotCalendar, Shortened(raw)});
+                report(number, ipNotCalendar, Shortened(raw));
                 return calendar;
             }
             started = true;
@@ -165,6 +214,11 @@ TKvIcsCalendar ReadIcsCalendar(const QByteArray& bytes)
         if (stack.isEmpty())
             continue; // after the calendar's end: a second calendar or trailing text is passed over
         if (line.Name == QLatin1String("BEGIN")) {
+            if (tooDeep > 0 || stack.size() >= MaxNesting) {
+                if (tooDeep++ == 0)
+                    report(number, ipMalformedLine, Shortened(raw));
+                continue;
+            }
             stack.append(value);
             if (value == QLatin1String("VEVENT") && stack.size() == 2) {
                 event = TKvIcsEvent{};
@@ -174,14 +228,18 @@ TKvIcsCalendar ReadIcsCalendar(const QByteArray& bytes)
             continue;
         }
         if (line.Name == QLatin1String("END")) {
+            if (tooDeep > 0) {
+                --tooDeep;
+                continue;
+            }
             // An END that closes an outer component ends the ones left open inside it.
             const qsizetype at = stack.lastIndexOf(value);
             if (at < 0) {
-                calendar.Problems.append({number, ipMalformedLine, Shortened(raw)});
+                report(number, ipMalformedLine, Shortened(raw));
                 continue;
             }
             for (qsizetype i = stack.size() - 1; i > at; --i) {
-                calendar.Problems.append({number, ipUnterminated, stack[i]});
+                report(number, ipUnterminated, stack[i]);
                 if (i == 1 && event) {
                     event.reset();
                 }
@@ -190,7 +248,7 @@ TKvIcsCalendar ReadIcsCalendar(const QByteArray& bytes)
                 if (eventHasStart)
                     calendar.Events.append(*event);
                 else
-                    calendar.Problems.append({event->Line, ipNoStart, event->Summary});
+                    report(event->Line, ipNoStart, event->Summary);
                 event.reset();
             }
             stack.resize(at);
@@ -198,14 +256,14 @@ TKvIcsCalendar ReadIcsCalendar(const QByteArray& bytes)
         }
         // Properties of anything but an event directly in the calendar (alarms, time zones,
         // to-dos) are not holidays.
-        if (!event || stack.size() != 2 || stack.last() != QLatin1String("VEVENT"))
+        if (tooDeep > 0 || !event || stack.size() != 2 || stack.last() != QLatin1String("VEVENT"))
             continue;
         if (line.Name == QLatin1String("DTSTART")) {
             if (const auto date = ParseIcsDate(line.Value)) {
                 event->Start = *date;
                 eventHasStart = true;
             } else {
-                calendar.Problems.append({number, ipBadDate, Shortened(line.Value.trimmed())});
+                report(number, ipBadDate, Shortened(line.Value.trimmed()));
             }
         } else if (line.Name == QLatin1String("SUMMARY")) {
             event->Summary = UnescapeText(line.Value);
@@ -216,16 +274,16 @@ TKvIcsCalendar ReadIcsCalendar(const QByteArray& bytes)
                 if (const auto date = ParseIcsDate(part))
                     event->Excluded.append(*date);
                 else
-                    calendar.Problems.append({number, ipBadDate, Shortened(part.trimmed())});
+                    report(number, ipBadDate, Shortened(part.trimmed()));
             }
         }
     }
     if (started && !stack.isEmpty()) {
         for (qsizetype i = stack.size() - 1; i >= 0; --i)
-            calendar.Problems.append({lines.isEmpty() ? 0 : lines.last().first, ipUnterminated, stack[i]});
+            report(lastLine, ipUnterminated, stack[i]);
     }
     if (!started)
-        calendar.Problems.append({lines.isEmpty() ? 0 : lines.first().first, ipNotCalendar, QString()});
+        report(firstLine, ipNotCalendar, QString());
     return calendar;
 }
 
@@ -348,6 +406,18 @@ bool ParseRule(const QString& text, TRule& rule, QString& unsupported)
         unsupported = text;
         return false;
     }
+    // Each value counts once: a list that repeats its values is no longer than the distinct ones
+    // (twelve months, 62 days of a month, ...), however long the file writes it.
+    for (QList<int>* list : {&rule.Months, &rule.MonthDays, &rule.YearDays, &rule.SetPos}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    auto dayKey = [](const TByDay& d) { return std::pair(d.Ordinal, d.Weekday); };
+    std::sort(rule.Days.begin(), rule.Days.end(),
+              [&](const TByDay& a, const TByDay& b) { return dayKey(a) < dayKey(b); });
+    rule.Days.erase(std::unique(rule.Days.begin(), rule.Days.end(),
+                                [&](const TByDay& a, const TByDay& b) { return dayKey(a) == dayKey(b); }),
+                    rule.Days.end());
     return true;
 }
 
@@ -546,7 +616,8 @@ bool IsPlainYearlyRule(const QString& rule)
     return yearly;
 }
 
-bool ExpandIcsRule(const QString& text, const QDate& start, const QDate& last, QList<QDate>& dates, QString* unsupported)
+bool ExpandIcsRule(const QString& text, const QDate& start, const QDate& last, QList<QDate>& dates, QString* unsupported,
+                   qint64* budget)
 {
     TRule rule;
     QString bad;
@@ -569,8 +640,20 @@ bool ExpandIcsRule(const QString& text, const QDate& start, const QDate& last, Q
     std::set<QDate> seen(dates.begin(), dates.end());
     // A count that reaches over millennia of days ends with the range anyway; this bounds the
     // walk for rules that start at year 1.
+    // Spending the shared budget: once it is gone the rule counts as one that cannot be expanded.
+    auto spend = [&]() {
+        if (!budget || --*budget >= 0)
+            return true;
+        if (unsupported)
+            *unsupported = text;
+        return false;
+    };
     for (int periods = 0; period.isValid() && period <= end && periods < MaxPeriods; ++periods) {
+        if (!spend())
+            return false;
         for (const QDate& d : PeriodDates(rule, period, start)) {
+            if (!spend())
+                return false;
             if (d < start || d > end)
                 continue;
             if (rule.Count >= 0 && ++count > rule.Count)
@@ -589,6 +672,7 @@ QList<TKvIcsHoliday> IcsHolidays(const TKvIcsCalendar& calendar, int fromYear, i
     toYear = std::clamp(toYear, fromYear, std::min(9999, fromYear + MaxExpandedYears - 1));
     const QDate first(fromYear, 1, 1), last(toYear, 12, 31);
     QList<TKvIcsHoliday> holidays;
+    qint64 budget = MaxExpansionWork;
     for (const TKvIcsEvent& event : calendar.Events) {
         if (event.Rule.isEmpty()) {
             holidays.append({event.Start, event.Summary, false});
@@ -600,15 +684,16 @@ QList<TKvIcsHoliday> IcsHolidays(const TKvIcsCalendar& calendar, int fromYear, i
         }
         QList<QDate> dates;
         QString unsupported;
-        if (!ExpandIcsRule(event.Rule, event.Start, last, dates, &unsupported)) {
+        if (!ExpandIcsRule(event.Rule, event.Start, last, dates, &unsupported, &budget)) {
             if (problems)
                 problems->append({event.Line, ipRuleNotSupported, Shortened(unsupported)});
             holidays.append({event.Start, event.Summary, false});
             continue;
         }
         std::sort(dates.begin(), dates.end());
+        const std::set<QDate> excluded(event.Excluded.begin(), event.Excluded.end());
         for (const QDate& d : dates)
-            if (d >= first && !event.Excluded.contains(d))
+            if (d >= first && !excluded.count(d))
                 holidays.append({d, event.Summary, false});
     }
     return holidays;

@@ -50,6 +50,9 @@ struct TKvIcsHoliday {
     bool operator==(const TKvIcsHoliday&) const = default;
 };
 
+// At most this many problems are kept; a file damaged on every line reports its first ones.
+constexpr int MaxIcsProblems = 1000;
+
 TKvIcsCalendar ReadIcsCalendar(const QByteArray& bytes);
 
 // True for a rule that means "every year on the start date" and nothing more.
@@ -58,14 +61,18 @@ bool IsPlainYearlyRule(const QString& rule);
 // The holidays the events make. An event without a rule is its start date; a plain yearly rule
 // is one every-year holiday; any other rule is expanded into single dates within the years
 // FromYear..ToYear (at most 200 years are expanded). Rules that cannot be expanded give the start
-// date and a problem in Problems (when given).
+// date and a problem in Problems (when given). The expansion of all rules together has a fixed
+// budget of work, far beyond what holidays need; rules met after it is spent are treated as
+// rules that cannot be expanded.
 QList<TKvIcsHoliday> IcsHolidays(const TKvIcsCalendar& calendar, int fromYear, int toYear,
                                  QList<TKvIcsProblem>* problems = nullptr);
 
 // Dates of one rule from Start up to and including Last (COUNT counts from Start). False, with
 // Unsupported naming the part, when the rule holds something the expansion does not handle.
+// Budget, when given, is lowered by one for each period walked and each date considered; when it
+// runs out the expansion stops and answers false with Unsupported the whole rule.
 bool ExpandIcsRule(const QString& rule, const QDate& start, const QDate& last, QList<QDate>& dates,
-                   QString* unsupported = nullptr);
+                   QString* unsupported = nullptr, qint64* budget = nullptr);
 
 // A calendar with one all-day event per holiday (yearly ones repeat every year). Stamp is the
 // creation time written into every event; lines end in CR LF and are folded at 75 bytes.

@@ -22,6 +22,13 @@ constexpr int MaxTempNames = 10000;
 constexpr qint32 ThnHeaderType = 16;
 constexpr qint32 ThnEntryType = -20;
 constexpr qint32 ThnHeaderSize = 12;
+// A thumbnail entry holds a name (a file name) and one small picture of the cache's size: no
+// encoding of such a picture takes more than eight bytes a pixel, names no more than the slack.
+constexpr qint64 ThnEntrySlack = 64 * 1024;
+constexpr qint64 ThnBytesPerPixel = 8;
+// All entries of one cache together: what one entry alone could reach before entries were
+// bounded by the thumbnail size.
+constexpr qint64 MaxThnCacheBytes = KvMaxEntrySize;
 
 const TKvEnumInfo& TitleInfo()
 {
@@ -46,7 +53,9 @@ bool ReadCacheHeader(TKvResReader& reader, TWThnList& list)
         std::abs(reader.EntryInfo(0).Type) != ThnHeaderType || !reader.ReadEntry(0, head) || head.size() != ThnHeaderSize)
         return false;
     TKvByteReader in(head);
-    return in.ReadInt32(list.Value0) && in.ReadInt32(list.ThnWidth) && in.ReadInt32(list.ThnHeight);
+    return in.ReadInt32(list.Value0) && in.ReadInt32(list.ThnWidth) && in.ReadInt32(list.ThnHeight) &&
+           list.ThnWidth >= 1 && list.ThnWidth <= MaxThumbnailSide && list.ThnHeight >= 1 &&
+           list.ThnHeight <= MaxThumbnailSide;
 }
 
 bool ReadCache(TKvResReader& reader, TWThnList& list)
@@ -54,18 +63,29 @@ bool ReadCache(TKvResReader& reader, TWThnList& list)
     list.Clear();
     if (!ReadCacheHeader(reader, list))
         return false;
-    for (qint32 i = 1; i < reader.Count(); ++i) {
+    // Entries are inflated no further than a thumbnail of the cache's size can need, and the whole
+    // cache no further than one limit: a small file of highly compressed entries must not fill
+    // the memory.
+    const qint64 keptMax = reader.MaxEntrySize();
+    reader.SetMaxEntrySize(std::min(keptMax, qint64(list.ThnWidth) * list.ThnHeight * ThnBytesPerPixel + ThnEntrySlack));
+    qint64 total = 0;
+    bool ok = true;
+    for (qint32 i = 1; ok && i < reader.Count(); ++i) {
         QByteArray entry, name, data;
         qint32 nameLength = 0, dataLength = 0;
-        if (std::abs(reader.EntryInfo(i).Type) != std::abs(ThnEntryType) || !reader.ReadEntry(i, entry))
-            return false;
+        if (std::abs(reader.EntryInfo(i).Type) != std::abs(ThnEntryType) || !reader.ReadEntry(i, entry)) {
+            ok = false;
+            break;
+        }
+        total += entry.size();
         TKvByteReader in(entry);
-        if (!in.ReadInt32(nameLength) || !in.ReadInt32(dataLength) || !in.ReadBytes(nameLength, name) ||
-            !in.ReadBytes(dataLength, data))
-            return false;
-        list.Add(DecodeSetText(name), data);
+        ok = total <= MaxThnCacheBytes && in.ReadInt32(nameLength) && in.ReadInt32(dataLength) &&
+             in.ReadBytes(nameLength, name) && in.ReadBytes(dataLength, data);
+        if (ok)
+            list.Add(DecodeSetText(name), data);
     }
-    return true;
+    reader.SetMaxEntrySize(keptMax);
+    return ok;
 }
 
 // The part of a thumbnail the picture covers when it was fitted with its aspect ratio kept.

@@ -201,9 +201,14 @@ protected:
 // ... inserted before its extension. Empty when every name is taken.
 QString FreeTempFileName(const QString& name);
 
+// The largest thumbnail side a cache may be made at; a header naming a larger one (or one below
+// 1) is no cache.
+constexpr int MaxThumbnailSide = 4096;
+
 // The thumbnail cache of an image set: a resource table of format 102 whose entry 0 (type 16)
 // holds 0, the thumbnail width and height, and each further entry (type -20) one thumbnail's
-// name and picture data.
+// name and picture data. Reading refuses an entry larger than a thumbnail of the header's size
+// can be, and a cache whose entries add up to more than KvMaxEntrySize.
 class TWThnList {
 public:
     qint32 Value0 = 0;

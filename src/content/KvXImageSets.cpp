@@ -81,11 +81,20 @@ void ReadMatchingCache(const QString& setPath, const TKvIdxThnList& list, TWThnL
     cache.LoadFromFile(cacheName);
 }
 
-// The cached thumbnail of Name, decoded; false when the cache lacks it or it does not decode.
+// The cached thumbnail of Name, decoded; false when the cache lacks it, it does not decode, or it
+// is larger than the cache's thumbnail size (then it is no thumbnail, and decoding it could cost
+// as much as a full picture).
 bool CachedPicture(const TWThnList& cache, const QString& name, TKvPicture& picture)
 {
     const int at = cache.IndexOf(name);
-    return at >= 0 && picture.LoadFromData(cache.Data(at));
+    if (at < 0)
+        return false;
+    const QByteArray& data = cache.Data(at);
+    TKvPicture header;
+    if (!header.LoadFromDataDeferred(TKvPicture::ClassForData(data), data) || header.Width() > cache.ThnWidth ||
+        header.Height() > cache.ThnHeight)
+        return false;
+    return picture.LoadFromData(data);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "KvCodePages.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 
@@ -505,10 +506,12 @@ bool TKvXIni::SaveToStream(QIODevice& stream, bool compressed)
 
 bool TKvXIni::LoadFromFile(const QString& fileName)
 {
-    if (fileName.isEmpty() || !QFile::exists(fileName))
+    // Documents are regular files: a pipe would keep the caller waiting for a writer, a device
+    // such as /dev/zero would be read without end.
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return false;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return false;
     return LoadFromStream(file);
 }

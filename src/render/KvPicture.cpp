@@ -8,8 +8,11 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+
+#include <new>
 
 #include <atomic>
 #include <mutex>
@@ -192,6 +195,37 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
+bool ReadFileBounded(const QString& path, qint64 maxBytes, QByteArray& out)
+{
+    out.clear();
+    // A device or a pipe has no size to check and may never end; opening a pipe would even wait
+    // for a writer. Only regular files (or links to them) are read.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return false;
+    const qint64 size = file.size();
+    if (size < 0 || size > maxBytes)
+        return false;
+    try {
+        out.resize(qsizetype(size));
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return false;
+    }
+    // Exactly the size found: a file that grows meanwhile is read as far as it was.
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = file.read(out.data() + done, size - done);
+        if (n <= 0) {
+            out.clear();
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
 void TKvPicture::Clear()
 {
     FRecord.reset();
@@ -269,11 +303,8 @@ QString TKvPicture::ClassForData(const QByteArray& bytes)
 bool TKvPicture::LoadFromFile(const QString& path)
 {
     Clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPictureFileBytes)
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size())
+    QByteArray bytes;
+    if (!ReadFileBounded(path, MaxPictureFileBytes, bytes))
         return false;
     return LoadFromData(bytes);
 }

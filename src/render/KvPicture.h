@@ -40,6 +40,9 @@ constexpr bool PictureSizeAllowed(qint64 w, qint64 h)
 // Writes Bytes to Path through a temporary file that replaces the target only once everything was
 // written, so a failed write never leaves a broken file behind.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes);
+// Reads the regular file Path whole into Out; false (Out empty) when it is missing, no regular
+// file (a device, a pipe, a folder), larger than MaxBytes or not readable.
+bool ReadFileBounded(const QString& path, qint64 maxBytes, QByteArray& out);
 
 class TKvPicture {
 public:

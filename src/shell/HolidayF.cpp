@@ -7,10 +7,12 @@
 #include "calendar/KvXCalendar.h"
 #include "calendar/KvXSkinBaseW1.h"
 #include "content/KvXLang.h"
+#include "render/KvPicture.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +26,8 @@ QString Filled(const char* key, const char* fallback, const QString& fileName)
 {
     return KvWord(key, fallback).replace(QLatin1String("%s"), fileName);
 }
+
+constexpr qint64 MaxCalendarFileBytes = 64 * 1024 * 1024;
 
 // Results of the import question.
 constexpr int mrReplace = mrYes;
@@ -140,19 +144,22 @@ void THolidayForm::ImportHolidays()
     if (!FOpenDlg->Execute())
         return;
     const QString fileName = FOpenDlg->FileName;
-    // A calendar file is known by its first line, whatever its name.
+    // A calendar file is known by its first line, whatever its name. Only regular files are
+    // looked into: a pipe would keep the window waiting for a writer.
     QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly)) {
         const QByteArray head = file.peek(64).trimmed();
+        file.close();
         const bool bom = head.startsWith("\xEF\xBB\xBF");
         if (head.mid(bom ? 3 : 0).trimmed().toUpper().startsWith("BEGIN:VCALENDAR") ||
             fileName.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive)) {
-            // Calendar files are text of a few hundred kilobytes at most; a huge one is no calendar.
-            const QByteArray bytes = file.size() <= 64 * 1024 * 1024 ? file.readAll() : QByteArray();
+            // Calendar files are text of a few hundred kilobytes at most; a huge one is no
+            // calendar, and reads as nothing.
+            QByteArray bytes;
+            ReadFileBounded(fileName, MaxCalendarFileBytes, bytes);
             ImportCalendar(fileName, bytes, how == mrReplace);
             return;
         }
-        file.close();
     }
     TWHolidayBase imported;
     PrepareHolidayBase(imported, QStringLiteral("HBase"));

@@ -90,7 +90,9 @@ bool SystemClipboardPicture(TKvPicture& picture)
     if (!png.isEmpty() && picture.LoadFromData(png) && picture.Width() > 0)
         return true;
     const QImage image = qvariant_cast<QImage>(data->imageData());
-    if (image.isNull())
+    // Another program's picture may be of any size: one this program would refuse to read is not
+    // encoded to be refused afterwards.
+    if (image.isNull() || !PictureSizeAllowed(image.width(), image.height()))
         return false;
     QByteArray bytes;
     QBuffer buffer(&bytes);

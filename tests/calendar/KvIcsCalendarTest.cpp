@@ -1,6 +1,9 @@
 // Calendar files (.ics) read into holidays and written back.
 #include "calendar/KvIcsCalendar.h"
 
+#include <QElapsedTimer>
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,4 +222,93 @@ TEST(IcsCalendar, WritesWhatItReads)
     const TKvIcsCalendar c = ReadIcsCalendar(bytes);
     EXPECT_TRUE(c.Problems.isEmpty());
     EXPECT_EQ(IcsHolidays(c, 2026, 2027), holidays);
+}
+
+// A file that opens components without end and closes ones never opened: every closing line used
+// to be looked up through all the open ones, so reading took minutes. The calendar's own events
+// still read, and the problems kept stay few.
+TEST(IcsCalendar, DeepNestingReadsQuickly)
+{
+    QByteArray file("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20260101\r\nSUMMARY:New Year\r\n"
+                    "END:VEVENT\r\n");
+    const int n = 100000;
+    for (int i = 0; i < n; ++i)
+        file += "BEGIN:X\r\n";
+    for (int i = 0; i < n; ++i)
+        file += "END:Y\r\n";
+    file += "END:VCALENDAR\r\n";
+    QElapsedTimer clock;
+    clock.start();
+    const TKvIcsCalendar c = ReadIcsCalendar(file);
+    EXPECT_LT(clock.elapsed(), 5000);
+    ASSERT_TRUE(c.IsCalendar);
+    ASSERT_EQ(c.Events.size(), 1);
+    EXPECT_EQ(c.Events[0].Summary, QStringLiteral("New Year"));
+    EXPECT_LE(c.Problems.size(), MaxIcsProblems);
+    EXPECT_FALSE(c.Problems.isEmpty());
+}
+
+// A rule that names the same month days again and again, and an event excluding a long list of
+// dates: each date used to be checked against every value written, which took minutes. A value
+// written twice means what it means once.
+TEST(IcsCalendar, RepeatedRuleValuesAndManyExceptionsExpandQuickly)
+{
+    QByteArray days;
+    for (int i = 0; i < 20000; ++i)
+        for (int d = 1; d <= 31; ++d)
+            days += QByteArray::number(d) + ',';
+    days.chop(1);
+    QByteArray exdates;
+    QDate d(1900, 1, 1);
+    for (int i = 0; i < 30000; ++i, d = d.addDays(2))
+        exdates += (i ? "," : "") + d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    const QByteArray file = "BEGIN:VCALENDAR\r\n"
+                            "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20260101\r\nRRULE:FREQ=DAILY;BYMONTHDAY=" +
+                            days + "\r\nSUMMARY:Every day\r\nEND:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19000101\r\nRRULE:FREQ=DAILY\r\nEXDATE:" +
+                            exdates + "\r\nSUMMARY:Odd days\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    QElapsedTimer clock;
+    clock.start();
+    const TKvIcsCalendar c = ReadIcsCalendar(file);
+    ASSERT_EQ(c.Events.size(), 2);
+    QList<TKvIcsProblem> problems;
+    const QList<TKvIcsHoliday> h = IcsHolidays(c, 1900, 2099, &problems);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(problems.isEmpty());
+    int everyDay = 0, oddDays = 0;
+    for (const TKvIcsHoliday& x : h)
+        (x.Title == QStringLiteral("Every day") ? everyDay : oddDays)++;
+    EXPECT_EQ(everyDay, QDate(2026, 1, 1).daysTo(QDate(2099, 12, 31)) + 1);
+    // The 30,000 excluded dates are every other day from 1900 on; the rest of the 200 years stays.
+    EXPECT_EQ(oddDays, QDate(1900, 1, 1).daysTo(QDate(2099, 12, 31)) + 1 - 30000);
+    EXPECT_FALSE(Dates(h).contains(QDate(1900, 1, 1)));
+    EXPECT_TRUE(Dates(h).contains(QDate(1900, 1, 2)));
+}
+
+// Thousands of daily rules counted from year 1: each walked some 740,000 days, so the file took
+// hours. The work of one expansion is bounded; rules past it give their start date and say so.
+TEST(IcsCalendar, ExpansionWorkIsBounded)
+{
+    QByteArray file("BEGIN:VCALENDAR\r\n");
+    const int events = 2000;
+    for (int i = 0; i < events; ++i)
+        file += "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:00010101\r\nRRULE:FREQ=DAILY;COUNT=900000\r\nSUMMARY:E" +
+            QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+    file += "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20260501\r\nSUMMARY:Once\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const TKvIcsCalendar c = ReadIcsCalendar(file);
+    ASSERT_EQ(c.Events.size(), events + 1);
+    QElapsedTimer clock;
+    clock.start();
+    QList<TKvIcsProblem> problems;
+    const QList<TKvIcsHoliday> h = IcsHolidays(c, 2026, 2026, &problems);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_FALSE(problems.isEmpty());
+    for (const TKvIcsProblem& p : problems)
+        EXPECT_EQ(p.Kind, ipRuleNotSupported);
+    // Every event is still there: expanded, or its start date.
+    QSet<QString> titles;
+    for (const TKvIcsHoliday& x : h)
+        titles.insert(x.Title);
+    EXPECT_EQ(titles.size(), events + 1);
+    EXPECT_TRUE(Dates(h).contains(QDate(2026, 5, 1)));
 }

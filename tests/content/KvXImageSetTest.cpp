@@ -521,3 +521,53 @@ TEST(ImageSetBuilder, CommandLineToolMakesAPackFromAFolder)
     EXPECT_NE(run.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(pack));
 }
+
+// A cache entry that is no thumbnail: a picture far larger than the cache's thumbnail size, in a
+// few kilobytes (a compressed bitmap, or a PNG of one colour). Taken as it was, every such entry
+// meant decoding and scaling a full picture; it is refused and the pack's picture is shown.
+TEST(ImageSetThumbnails, CacheEntriesLargerThanAThumbnailAreNotTaken)
+{
+    QImage big(3000, 2000, QImage::Format_RGB32);
+    big.fill(qRgb(128, 128, 128));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(big.save(&buffer, "PNG"));
+    }
+    const QByteArray hugeBmp = Bmp(Solid(3000, 2000, clGray));
+    ASSERT_LT(png.size(), 94 * 70 * 8); // small enough to pass as a thumbnail by its bytes
+
+    // The bitmap inflates to 18 MB: the cache holding it does not read at all.
+    TWThnList refused;
+    EXPECT_FALSE(refused.LoadFromData(
+        ResTable(Version(102), {{16, ThnHeader(94, 70)}, {-20, ThnEntry("1", hugeBmp)}})));
+    EXPECT_EQ(refused.Count(), 0);
+    // A header that names no thumbnail size is no cache.
+    for (const QByteArray& header : {ThnHeader(0, 70), ThnHeader(94, -1), ThnHeader(100000, 70)}) {
+        TWThnList t;
+        EXPECT_FALSE(t.LoadFromData(ResTable(Version(102), {{16, header}, {-20, ThnEntry("1", "x")}})));
+    }
+
+    // The PNG reads as an entry, but is not shown as the thumbnail of picture 1.
+    QTemporaryDir dir;
+    const QString pack = dir.filePath(QStringLiteral("p.mvp"));
+    const QString thn = dir.filePath(QStringLiteral("p.thn"));
+    WriteFile(pack, ColourPack(2));
+    WriteFile(thn, ResTable(Version(102), {{16, ThnHeader(94, 70)},
+                                           {-20, ThnEntry("1", png)},
+                                           {-20, ThnEntry("2", Bmp(Solid(94, 70, clGray)))}}));
+    TKvIdxThnList list;
+    ConfigureBrowserList(list);
+    ASSERT_TRUE(FillFromPack(pack, list));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(CentreOf(list.Data(0)), clRed);
+    EXPECT_EQ(CentreOf(list.Data(1)), clGray); // a real thumbnail of the cache is still used
+    // The cache was written again with a thumbnail in place of the picture.
+    TWThnList cache;
+    ASSERT_TRUE(cache.LoadFromFile(thn));
+    TKvPicture first;
+    ASSERT_TRUE(first.LoadFromData(cache.Data(cache.IndexOf(QStringLiteral("1")))));
+    EXPECT_LE(first.Width(), 94);
+    EXPECT_LE(first.Height(), 70);
+}

@@ -11,9 +11,17 @@
 #include "page/KvXPageComposer.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -620,3 +628,70 @@ TEST(KvPicture, AProjectKeepsEveryKindOfPicture)
 }
 
 } // namespace
+
+namespace {
+
+// A named pipe nobody writes to, as a desktop setting, a registry value or a file dialog may name
+// one. If a reader opens it and waits, a helper opens the other end after Seconds so that the
+// test ends (failing) instead of waiting for ever.
+struct TUnwrittenPipe {
+    QString Path;
+    std::thread Rescue;
+    std::atomic<bool> Done{false};
+
+    explicit TUnwrittenPipe(const QString& path, int seconds = 3) : Path(path)
+    {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            Path.clear();
+        Rescue = std::thread([this, seconds] {
+            for (int i = 0; i < seconds * 20 && !Done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (Done || Path.isEmpty())
+                return;
+            // Read-write never waits; closing at once gives the waiting reader its end of file.
+            const int fd = ::open(QFile::encodeName(Path).constData(), O_RDWR | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~TUnwrittenPipe()
+    {
+        Done = true;
+        Rescue.join();
+    }
+};
+
+} // namespace
+
+// Only regular files are read: a pipe or a device has no size to check, opening a pipe waits
+// for a writer, and a device like /dev/zero never ends.
+TEST(KvPicture, OnlyRegularFilesAreRead)
+{
+    QTemporaryDir dir;
+    TUnwrittenPipe pipe(dir.filePath(QStringLiteral("pipe.png")));
+    ASSERT_FALSE(pipe.Path.isEmpty());
+    QElapsedTimer clock;
+    clock.start();
+    TKvPicture picture;
+    EXPECT_FALSE(picture.LoadFromFile(pipe.Path));
+    TDorrimDesignBase project;
+    EXPECT_FALSE(project.LoadFromFile(pipe.Path));
+    QByteArray bytes;
+    EXPECT_FALSE(ReadFileBounded(pipe.Path, 1024, bytes));
+    EXPECT_LT(clock.elapsed(), 1500) << "a reader waited for the pipe";
+    EXPECT_FALSE(ReadFileBounded(QStringLiteral("/dev/zero"), 1024, bytes));
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_FALSE(ReadFileBounded(dir.path(), 1024, bytes));
+
+    // A regular file is read whole up to the limit, and refused above it.
+    const QString file = dir.filePath(QStringLiteral("ten"));
+    WriteAll(file, QByteArray("0123456789"));
+    ASSERT_TRUE(ReadFileBounded(file, 10, bytes));
+    EXPECT_EQ(bytes, QByteArray("0123456789"));
+    EXPECT_FALSE(ReadFileBounded(file, 9, bytes));
+    EXPECT_TRUE(bytes.isEmpty());
+    // A link to a regular file is that file.
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(file, link));
+    EXPECT_TRUE(ReadFileBounded(link, 10, bytes));
+}
