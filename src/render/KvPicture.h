@@ -26,6 +26,7 @@
 #include <QString>
 #include <memory>
 
+class QSaveFile;
 class TKvBitmap;
 
 constexpr int MaxPictureSide = 32767;
@@ -40,6 +41,11 @@ constexpr bool PictureSizeAllowed(qint64 w, qint64 h)
 // Writes Bytes to Path through a temporary file that replaces the target only once everything was
 // written, so a failed write never leaves a broken file behind.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes);
+// Finishes a save through File: writes out what it still buffers, then replaces the target. A write
+// the disk cuts short cancels the save and leaves the target as it was. QSaveFile's own commit
+// flushes the buffer too but does not notice that flush failing, and puts the truncated file in
+// place; every save of the program therefore ends here rather than in commit.
+bool CommitSaveFile(QSaveFile& file);
 
 class TKvPicture {
 public:
