@@ -5,6 +5,7 @@
 // the page designer, keeps the tree and the page's selection in step, names and places new items,
 // and keeps every caption in the current language.
 #include "CalIni.h"
+#include "KvDesignClipboard.h"
 #include "calendar/KvXSkinBaseW1.h"
 #include "content/KvXLangList.h"
 #include "document/KvMeasures.h"
@@ -146,7 +147,10 @@ private:
 
     // Clipboard, holidays and calendar options (DorrimMFEdit.cpp).
     void CreateEditCommands();
+    // Enables Cut, Copy, Paste and Multiple Paste by the selection and the clipboards' contents.
     void UpdateEditActions();
+    // Reads what the platform clipboard offers now, then updates the commands.
+    void ReadClipboardOffer();
     void ClipCopy();
     void ClipCut();
     void ClipPaste();
@@ -205,6 +209,7 @@ private:
     TLanguageInitObject* FLanguageCallback = nullptr;
     TKvPicture FPlaceholder;
     TKvXDesignClipboard FClip;
+    TKvClipboardOffer FClipboardOffer = coNone; // as last read, see ReadClipboardOffer
     THolidayForm* FHolidayForm = nullptr;
     TKvXUndoHistory FHistory;
     bool FRestoring = false;
