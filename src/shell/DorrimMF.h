@@ -121,7 +121,9 @@ private:
     void SelectNodeOf(TKvDesignItem* item);
 
     // Commands.
-    void NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter, const char* nameKey);
+    // Adds an item of Kind with Look's properties, named by NameKey and the next number of Counter;
+    // null when none could be added.
+    TKvDesignItem* NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter, const char* nameKey);
     void NewImageFromFile();
     void NewMonth();
     void NewText();

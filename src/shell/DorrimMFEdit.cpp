@@ -22,8 +22,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <cmath>
-
 void TKvDorrimalForm::CreateEditCommands()
 {
     FHolidayForm = new THolidayForm(this);
@@ -145,18 +143,11 @@ void TKvDorrimalForm::PastePicture()
     TKvPicture picture;
     if (!SystemClipboardPicture(picture))
         return;
-    NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
-    TKvXDesignCollection& page = FCalPage->Collection();
-    auto* image = page.Count() > 0 ? dynamic_cast<TKvDImageItem*>(page.DesignItem(page.Count() - 1)) : nullptr;
+    TKvDesignItem* image = NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
     if (!image)
         return;
-    image->SetPicture(picture);
-    // Sized as a picture from a file: its pixels at 150 per inch.
-    image->SetIntegerValue(diWidth, int(std::lround(picture.Width() * 2540.0 / 150.0)));
-    image->SetIntegerValue(diHeight, int(std::lround(picture.Height() * 2540.0 / 150.0)));
-    image->SetProportionalScale(true);
-    image->SetWallPack(false);
-    image->SetStringValue(biFileName, QString());
+    // Sized as a picture from a file.
+    SetNewImagePicture(image, picture, false, QString());
     FinishNewItem(image, "CapPaste");
 }
 
