@@ -1,6 +1,7 @@
 #include "KvClasses.h"
 #include "KvClassesInternal.h"
 #include "KvCodePages.h"
+#include "render/KvPicture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -521,15 +522,13 @@ bool TKvXIni::SaveToFile(const QString& fileName, bool compressed)
     if (fileName.isEmpty())
         return false;
     QSaveFile file(fileName);
-    // Unbuffered, so that a write the disk cuts short is seen here: buffered, the short write
-    // happened inside commit, which then kept the truncated file as if all went well.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!SaveToStream(file, compressed)) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 TKvXRegIni::TKvXRegIni(TKvComponent* owner) : TKvXIni(owner) {}

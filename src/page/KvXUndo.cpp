@@ -178,15 +178,18 @@ std::shared_ptr<const TKvXPageState> TKvXUndoHistory::Capture(TKvXPageParts page
         const quint64 id = IdOf(item);
         ids.insert(item, id);
         const auto* old = before.value(id);
-        if (old && *old && KvSamePublished(**old, *item)) {
+        // One comparison of everything but the z-order number answers both questions: whether the
+        // copy can be shared, and whether the step touched the item. Items that only moved up or
+        // down the numbering of the z-order (an item below them was deleted, another brought
+        // forward) need a copy of their own but are no items the step touched.
+        const bool sameButZ = old && *old && KvSamePublished(**old, *item, "ZIdx");
+        if (sameButZ && (*old)->ZIdx() == item->ZIdx()) {
             state->Items.emplace_back(id, *old);
         } else {
             auto copy = CopyOf(*item);
             if (!copy)
                 continue;
-            // Items that only moved up or down the numbering of the z-order (an item below them
-            // was deleted, another brought forward) are no items the step touched.
-            if (changed && (!old || !*old || !KvSamePublished(**old, *item, "ZIdx")))
+            if (changed && !sameButZ)
                 changed->append(id);
             state->Items.emplace_back(id, std::move(copy));
         }

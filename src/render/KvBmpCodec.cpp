@@ -484,5 +484,5 @@ bool BmpSaveToFile(const TKvBitmap& bitmap, const QString& path, int dpi)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }

@@ -641,5 +641,5 @@ bool JpegSaveToFile(const TKvBitmap& bitmap, int quality, const QString& path, i
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }

@@ -192,6 +192,15 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes)
         file.cancelWriting();
         return false;
     }
+    return CommitSaveFile(file);
+}
+
+bool CommitSaveFile(QSaveFile& file)
+{
+    if (!file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

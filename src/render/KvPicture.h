@@ -26,6 +26,7 @@
 #include <QString>
 #include <memory>
 
+class QSaveFile;
 class TKvBitmap;
 
 constexpr int MaxPictureSide = 32767;
@@ -43,6 +44,11 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes);
 // Reads the regular file Path whole into Out; false (Out empty) when it is missing, no regular
 // file (a device, a pipe, a folder), larger than MaxBytes or not readable.
 bool ReadFileBounded(const QString& path, qint64 maxBytes, QByteArray& out);
+// Finishes a save through File: writes out what it still buffers, then replaces the target. A write
+// the disk cuts short cancels the save and leaves the target as it was. QSaveFile's own commit
+// flushes the buffer too but does not notice that flush failing, and puts the truncated file in
+// place; every save of the program therefore ends here rather than in commit.
+bool CommitSaveFile(QSaveFile& file);
 
 class TKvPicture {
 public:

@@ -5,6 +5,7 @@
 // the page designer, keeps the tree and the page's selection in step, names and places new items,
 // and keeps every caption in the current language.
 #include "CalIni.h"
+#include "KvDesignClipboard.h"
 #include "calendar/KvXSkinBaseW1.h"
 #include "content/KvXLangList.h"
 #include "document/KvMeasures.h"
@@ -120,7 +121,9 @@ private:
     void SelectNodeOf(TKvDesignItem* item);
 
     // Commands.
-    void NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter, const char* nameKey);
+    // Adds an item of Kind with Look's properties, named by NameKey and the next number of Counter;
+    // null when none could be added.
+    TKvDesignItem* NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter, const char* nameKey);
     void NewImageFromFile();
     void NewMonth();
     void NewText();
@@ -146,7 +149,10 @@ private:
 
     // Clipboard, holidays and calendar options (DorrimMFEdit.cpp).
     void CreateEditCommands();
+    // Enables Cut, Copy, Paste and Multiple Paste by the selection and the clipboards' contents.
     void UpdateEditActions();
+    // Reads what the platform clipboard offers now, then updates the commands.
+    void ReadClipboardOffer();
     void ClipCopy();
     void ClipCut();
     void ClipPaste();
@@ -205,6 +211,7 @@ private:
     TLanguageInitObject* FLanguageCallback = nullptr;
     TKvPicture FPlaceholder;
     TKvXDesignClipboard FClip;
+    TKvClipboardOffer FClipboardOffer = coNone; // as last read, see ReadClipboardOffer
     THolidayForm* FHolidayForm = nullptr;
     TKvXUndoHistory FHistory;
     bool FRestoring = false;

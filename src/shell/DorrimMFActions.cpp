@@ -16,8 +16,6 @@
 #include <QImageReader>
 #include <QTreeWidget>
 
-#include <cmath>
-
 namespace {
 
 // New items start 5 mm from the page's top left corner.
@@ -34,12 +32,13 @@ QString PictureFilter()
 
 } // namespace
 
-void TKvDorrimalForm::NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter, const char* nameKey)
+TKvDesignItem* TKvDorrimalForm::NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter,
+                                        const char* nameKey)
 {
     TKvXDesignCollection& page = FCalPage->Collection();
     TKvDesignItem* item = page.AddItemOf(kind);
     if (!item)
-        return;
+        return nullptr;
     if (look)
         item->Assign(*look);
     item->SetDeviceScale(page.DeviceScale());
@@ -48,28 +47,18 @@ void TKvDorrimalForm::NewItem(const TKvClassInfo& kind, const TKvDesignItem* loo
     item->SetDisplayName(Translate(QString::fromLatin1(nameKey)) + QLatin1Char(' ') + QString::number(FCounters[counter]));
     item->SetIntegerValue(diLeft, NewItemOffset);
     item->SetIntegerValue(diTop, NewItemOffset);
+    return item;
 }
-
-namespace {
-
-// The item just added to the page (the last of the collection).
-TKvDesignItem* Newest(TKvXDesignCollection& page)
-{
-    return page.Count() > 0 ? page.DesignItem(page.Count() - 1) : nullptr;
-}
-
-} // namespace
 
 void TKvDorrimalForm::NewMonth()
 {
-    NewItem(TKvDMonthItem::StaticClassInfo(), &FIni.LastDesign.LMonth(), ctMonths, "CapMonth");
-    FinishNewItem(Newest(FCalPage->Collection()));
+    FinishNewItem(NewItem(TKvDMonthItem::StaticClassInfo(), &FIni.LastDesign.LMonth(), ctMonths, "CapMonth"));
 }
 
 void TKvDorrimalForm::NewText()
 {
-    NewItem(TKvDTextItem::StaticClassInfo(), &FIni.LastDesign.LText(), ctTexts, "CapText");
-    auto* text = static_cast<TKvDTextItem*>(Newest(FCalPage->Collection()));
+    auto* text = static_cast<TKvDTextItem*>(
+        NewItem(TKvDTextItem::StaticClassInfo(), &FIni.LastDesign.LText(), ctTexts, "CapText"));
     if (text) {
         text->SetText(Translate(QStringLiteral("CapText")));
         // The box takes the text's own size: points to hundredths of a millimetre.
@@ -85,8 +74,9 @@ void TKvDorrimalForm::NewShape(int shapeType)
         : shapeType == stRoundRect                    ? &last.LShapeRoundRect()
                                                       : &last.LShapeRect();
     const bool ellipse = shapeType == stEllipse;
-    NewItem(TKvDShapeItem::StaticClassInfo(), look, ellipse ? ctEllipses : ctRects, ellipse ? "CapEllipse" : "CapRectangle");
-    auto* shape = static_cast<TKvDShapeItem*>(Newest(FCalPage->Collection()));
+    auto* shape = static_cast<TKvDShapeItem*>(NewItem(TKvDShapeItem::StaticClassInfo(), look,
+                                                      ellipse ? ctEllipses : ctRects,
+                                                      ellipse ? "CapEllipse" : "CapRectangle"));
     if (shape)
         shape->SetShapeType(TKvDShapeType(shapeType));
     FinishNewItem(shape);
@@ -105,21 +95,13 @@ void TKvDorrimalForm::NewImageFromFile()
     const QString file = ChoosePictureFile(Translate(QStringLiteral("CapInsertImage")));
     if (file.isEmpty())
         return;
-    NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
-    auto* image = static_cast<TKvDImageItem*>(Newest(FCalPage->Collection()));
+    TKvDesignItem* image = NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
     if (!image)
         return;
     TKvPicture picture;
     // A picture that does not load leaves the item with the last look's size and no picture.
-    if (picture.LoadFromFile(file) && picture.Width() > 0 && picture.Height() > 0) {
-        image->SetPicture(picture);
-        // The picture's pixels at 150 per inch.
-        image->SetIntegerValue(diWidth, int(std::lround(picture.Width() * 2540.0 / 150.0)));
-        image->SetIntegerValue(diHeight, int(std::lround(picture.Height() * 2540.0 / 150.0)));
-        image->SetProportionalScale(true);
-        image->SetWallPack(false);
-        image->SetStringValue(biFileName, file);
-    }
+    if (picture.LoadFromFile(file))
+        SetNewImagePicture(image, picture, false, file);
     FinishNewItem(image);
 }
 

@@ -114,9 +114,7 @@ void TKvDorrimalForm::NewPackImage()
         return;
     TKvPicture picture;
     FPackImageForm->ReadResultPicture(picture);
-    NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
-    TKvXDesignCollection& page = FCalPage->Collection();
-    TKvDesignItem* image = page.Count() > 0 ? page.DesignItem(page.Count() - 1) : nullptr;
+    TKvDesignItem* image = NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
     if (!image)
         return;
     SetNewImagePicture(image, picture, true, FPackImageForm->Result().SetPath);
@@ -142,15 +140,10 @@ void TKvDorrimalForm::NewFromWallpaper()
     PrjProjectToForm();
     Action(QStringLiteral("actZoomWidth"))->trigger();
 
-    TKvXDesignCollection& page = FCalPage->Collection();
-    TKvDesignItem* item = page.AddItemOf(TKvDImageItem::StaticClassInfo());
-    if (!item)
+    // A plain picture item, without the look of the last one: it is the whole design.
+    auto* image = static_cast<TKvDImageItem*>(NewItem(TKvDImageItem::StaticClassInfo(), nullptr, ctImages, "CapImage"));
+    if (!image)
         return;
-    item->SetDeviceScale(page.DeviceScale());
-    item->OnChange = page.ItemsOnChange();
-    ++FCounters[ctImages];
-    item->SetDisplayName(Translate(QStringLiteral("CapImage")) + QLatin1Char(' ') + QString::number(FCounters[ctImages]));
-    auto* image = static_cast<TKvDImageItem*>(item);
     image->SetPicture(picture);
     // The picture fills the page as far as its proportions allow, enlarged when smaller.
     const int pageW = FDocument.Height, pageH = FDocument.Width;

@@ -22,8 +22,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <cmath>
-
 void TKvDorrimalForm::CreateEditCommands()
 {
     FHolidayForm = new THolidayForm(this);
@@ -39,27 +37,38 @@ void TKvDorrimalForm::CreateEditCommands()
 
     FClip.OnCopy = [this](TKvXDesignCollection* page) {
         PutOnSystemClipboard(FClip, *page);
-        UpdateEditActions();
+        ReadClipboardOffer();
     };
     FClip.OnCut = [this](TKvXDesignCollection* page) {
         PutOnSystemClipboard(FClip, *page);
+        FClipboardOffer = SystemClipboardOffer();
         ClipCutOrPasted();
     };
     FClip.OnPaste = [this](TKvXDesignCollection*) { ClipCutOrPasted(); };
 
     // Cut and Copy need a selection; Paste something to paste, here or on the platform clipboard.
+    // What the platform clipboard offers is read when it changes and when a menu opens, not at
+    // every change of the selection: asking it may mean a round trip to another program.
     FCalPage->OnSelectedChanged = [this, previous = FCalPage->OnSelectedChanged](TKvXPageDesigner* page) {
         if (previous)
             previous(page);
         UpdateEditActions();
     };
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::dataChanged, this, [this] { UpdateEditActions(); });
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { ReadClipboardOffer(); });
     if (QMenu* edit = FMenus.value(QStringLiteral("CapEdit")))
-        connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
+        connect(edit, &QMenu::aboutToShow, this, [this] { ReadClipboardOffer(); });
     if (QMenu* popup = FCalPage->PopupMenu())
-        connect(popup, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
-    QTimer::singleShot(0, this, [this] { UpdateEditActions(); });
+        connect(popup, &QMenu::aboutToShow, this, [this] { ReadClipboardOffer(); });
+    QTimer::singleShot(0, this, [this] { ReadClipboardOffer(); });
+}
+
+void TKvDorrimalForm::ReadClipboardOffer()
+{
+    if (FDestroying)
+        return;
+    FClipboardOffer = SystemClipboardOffer();
+    UpdateEditActions();
 }
 
 void TKvDorrimalForm::UpdateEditActions()
@@ -69,9 +78,8 @@ void TKvDorrimalForm::UpdateEditActions()
     const bool selected = FCalPage->Collection().Selection.Count() > 0;
     Action(QStringLiteral("actCut"))->setEnabled(selected);
     Action(QStringLiteral("actCopy"))->setEnabled(selected);
-    const TKvClipboardOffer offer = SystemClipboardOffer();
-    const bool items = FClip.HasContents() || offer == coForeignItems;
-    Action(QStringLiteral("actPaste"))->setEnabled(items || offer == coPicture);
+    const bool items = FClip.HasContents() || FClipboardOffer == coForeignItems;
+    Action(QStringLiteral("actPaste"))->setEnabled(items || FClipboardOffer == coPicture);
     Action(QStringLiteral("actMultiplePaste"))->setEnabled(items);
 }
 
@@ -135,18 +143,11 @@ void TKvDorrimalForm::PastePicture()
     TKvPicture picture;
     if (!SystemClipboardPicture(picture))
         return;
-    NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
-    TKvXDesignCollection& page = FCalPage->Collection();
-    auto* image = page.Count() > 0 ? dynamic_cast<TKvDImageItem*>(page.DesignItem(page.Count() - 1)) : nullptr;
+    TKvDesignItem* image = NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
     if (!image)
         return;
-    image->SetPicture(picture);
-    // Sized as a picture from a file: its pixels at 150 per inch.
-    image->SetIntegerValue(diWidth, int(std::lround(picture.Width() * 2540.0 / 150.0)));
-    image->SetIntegerValue(diHeight, int(std::lround(picture.Height() * 2540.0 / 150.0)));
-    image->SetProportionalScale(true);
-    image->SetWallPack(false);
-    image->SetStringValue(biFileName, QString());
+    // Sized as a picture from a file.
+    SetNewImagePicture(image, picture, false, QString());
     FinishNewItem(image, "CapPaste");
 }
 
