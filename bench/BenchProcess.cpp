@@ -1,13 +1,16 @@
 #include "BenchProcess.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdlib>
-#include <spawn.h>
+#include <csignal>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 const std::string& ProgramPath()
 {
@@ -25,6 +28,25 @@ std::vector<std::string> ProgramEnvironment(const QTemporaryDir& home)
     return env;
 }
 
+namespace {
+
+// The peak resident memory of a live process's own address space, in KiB; -1 when unknown.
+long HighWaterKiB(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+} // namespace
+
+// The child is traced only to be stopped at its exit, while its memory still exists: the rusage
+// of wait4 cannot tell its peak, because the kernel carries the address space's high-water mark
+// across exec, and a child spawned from this large process starts with this process's peak.
 TProcessRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     const std::string& program = ProgramPath();
@@ -38,15 +60,38 @@ TProcessRun RunProgram(const std::vector<std::string>& args, const std::vector<s
     envp.push_back(nullptr);
     TProcessRun run;
     const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+    const pid_t pid = fork();
+    if (pid < 0)
         return run;
+    if (pid == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
+    bool traced = false;
+    for (;;) {
+        if (waitpid(pid, &status, 0) != pid)
+            return run;
+        if (WIFEXITED(status) || WIFSIGNALED(status))
+            break;
+        if (!WIFSTOPPED(status))
+            continue;
+        int pass = 0;
+        if (!traced && WSTOPSIG(status) == SIGTRAP) {
+            // The stop after exec: from here on only the exit is of interest.
+            ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(long(PTRACE_O_TRACEEXIT)));
+            traced = true;
+        } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            run.PeakKiB = HighWaterKiB(pid);
+        } else {
+            pass = WSTOPSIG(status); // the child's own signals go on to it
+        }
+        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(long(pass)));
+    }
+    if (!WIFEXITED(status))
         return run;
     run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    run.PeakKiB = usage.ru_maxrss;
     run.Status = WEXITSTATUS(status);
     return run;
 }

@@ -2,8 +2,8 @@
 // 12-megapixel photograph, a month, a text and a rectangle. The edits move and resize the
 // photograph, retype the text, change the month and the page margins, so every step copies the
 // items it changed while the photograph's pixels (48 MB decoded) must stay shared. Reported:
-//   extra_MB = resident memory after the steps less before them (the history and what it holds),
-//   peak_MB  = the process's peak resident memory,
+//   extra_MB = heap in use after the steps less before them (the history and what it holds),
+//   peak_MB  = the peak resident memory during the steps less the resident memory before them,
 //   ratio    = extra_MB / 50, limit 1 (the goal: under 50 MB extra for 1,000 steps).
 #include "BenchPhoto.h"
 #include "calendar/KvXMonthItem.h"
@@ -17,6 +17,7 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -35,6 +36,24 @@ double StatusMB(const char* field)
         if (line.startsWith(key))
             return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// Bytes the allocator has handed out and not taken back, over all arenas and mapped blocks.
+// Unlike the resident size it cannot be hidden by memory an earlier benchmark freed but the
+// allocator kept.
+double HeapInUseMB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Starts a new resident high-water mark from the present resident size, so that the peak read
+// later is this benchmark's own and not that of one run before it.
+void ResetHighWater()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 struct TUndoPage {
@@ -94,13 +113,16 @@ void BM_UndoThousandStepsWithAPhoto(benchmark::State& state)
         state.SkipWithError("photograph not decoded");
         return;
     }
-    double extra = 0;
+    double extra = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto page = std::make_unique<TUndoPage>(picture);
         auto history = std::make_unique<TKvXUndoHistory>(kSteps);
         history->Reset(page->Parts());
-        const double before = StatusMB("VmRSS");
+        malloc_trim(0);
+        ResetHighWater();
+        const double before = HeapInUseMB();
+        const double residentBefore = StatusMB("VmRSS");
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i) {
             page->Edit(i);
@@ -109,7 +131,8 @@ void BM_UndoThousandStepsWithAPhoto(benchmark::State& state)
         state.PauseTiming();
         if (history->StepCount() != kSteps)
             state.SkipWithError("steps were not recorded");
-        extra = StatusMB("VmRSS") - before;
+        extra = HeapInUseMB() - before;
+        peak = StatusMB("VmHWM") - residentBefore;
         // Undo all and redo all once, so that the steps are known to bring the page back.
         QList<TKvDesignItem*> selected;
         while (history->Undo(page->Parts(), selected)) {
@@ -121,7 +144,7 @@ void BM_UndoThousandStepsWithAPhoto(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["extra_MB"] = extra;
-    state.counters["peak_MB"] = StatusMB("VmHWM");
+    state.counters["peak_MB"] = peak;
     state.counters["ratio"] = extra / kGoalMB;
     state.counters["limit"] = 1.0;
 }

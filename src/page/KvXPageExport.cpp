@@ -21,7 +21,7 @@ bool SavePngFile(const QImage& image, const QString& path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 namespace {

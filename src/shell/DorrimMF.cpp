@@ -249,6 +249,9 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
 
 TKvDorrimalForm::~TKvDorrimalForm()
 {
+    // Hiding moves the focus out of a panel field, whose handler commits what was typed through
+    // this window; do it while the window is whole, not later in the base class's destructor.
+    hide();
     FDestroying = true;
     // The hidden panels have no parent while another shows.
     if (FObjectPanel->widget() != FPagePanel)

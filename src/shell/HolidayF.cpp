@@ -13,7 +13,6 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -207,10 +206,7 @@ void THolidayForm::ExportHolidays()
         holidays.append({row->Date(), row->Title(), row->Recurrence() != 0});
     }
     // Written whole or not at all: a failed write leaves an earlier file as it was.
-    QSaveFile file(FSaveDlg->FileName);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(WriteIcsCalendar(holidays, QDateTime::currentDateTimeUtc())) < 0 || !file.commit()) {
+    if (!WriteFileSafely(FSaveDlg->FileName, WriteIcsCalendar(holidays, QDateTime::currentDateTimeUtc())))
         KvMessageDlg(this, Filled("MsgUnableSave", "Unable to save %s", FSaveDlg->FileName), miWarning,
                      {{"CapOK", mrOk}}, mrOk);
-    }
 }

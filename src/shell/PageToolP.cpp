@@ -74,17 +74,18 @@ TPageToolPanel::TPageToolPanel(TDorrimDesignBase& document, TKvXPageDesigner& de
     FTabs = new QToolBox(this);
     FTabs->setObjectName(QStringLiteral("PageTabs"));
     layout->addWidget(FTabs);
-    using Builder = void (TPageToolPanel::*)(QWidget*);
-    const Builder builders[] = {&TPageToolPanel::BuildSizePage,       &TPageToolPanel::BuildGuidesPage,
-                                &TPageToolPanel::BuildGridPage,       &TPageToolPanel::BuildBackgroundPage,
-                                &TPageToolPanel::BuildFramePage,      &TPageToolPanel::BuildImagePage};
-    const char* const names[] = {"SizeTab", "GuidesTab", "GridTab", "BgTab", "BorderTab", "ImageTab"};
-    for (int i = 0; i < 6; ++i) {
+    auto addPage = [this](const char* name, void (TPageToolPanel::*build)(QWidget*)) {
         auto* page = new QWidget;
-        page->setObjectName(QLatin1String(names[i]));
-        (this->*builders[i])(page);
+        page->setObjectName(QLatin1String(name));
+        (this->*build)(page);
         FTabs->addItem(page, QString());
-    }
+    };
+    addPage("SizeTab", &TPageToolPanel::BuildSizePage);
+    addPage("GuidesTab", &TPageToolPanel::BuildGuidesPage);
+    addPage("GridTab", &TPageToolPanel::BuildGridPage);
+    addPage("BgTab", &TPageToolPanel::BuildBackgroundPage);
+    addPage("BorderTab", &TPageToolPanel::BuildFramePage);
+    addPage("ImageTab", &TPageToolPanel::BuildImagePage);
     FTabs->setCurrentIndex(0);
 
     // Filling the lists moves their current rows, which must not reach the document.

@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 
 #ifndef DORRIMAL_CMAKE
 #error "DORRIMAL_CMAKE and DORRIMAL_CPACK must name the CMake programs"
@@ -153,16 +157,24 @@ QString ContentType(const TInstall& install, const QString& file)
     return QStringLiteral("(gio: ") + QString::fromUtf8(r.Err) + QLatin1Char(')');
 }
 
-// Processes running the given program file, found by their executable's path.
-QList<qint64> ProcessesOf(const QString& program)
+// The processes whose parent is this one, but for Except: children this process started and
+// orphans it adopted as a subreaper, running or ended and not yet reaped.
+QList<qint64> ChildrenOfThisProcess(qint64 except)
 {
     QList<qint64> pids;
-    const QString target = QFileInfo(program).canonicalFilePath();
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool ok = false;
         const qint64 pid = entry.toLongLong(&ok);
-        if (ok && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == target)
+        if (!ok || pid == except)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses, so read after the last ')'.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == qint64(getpid()))
             pids << pid;
     }
     return pids;
@@ -401,11 +413,21 @@ TEST_F(Installed, FindsItsLanguageAndOpensFilesTheDesktopHandsIt)
         << "the installed program never listened: " << first.readAllStandardError().constData();
 
     // The desktop opens the file with the program its entry names; that second copy hands the
-    // file to the running one and ends.
+    // file to the running one and ends. gio returns as soon as it has started the copy, so this
+    // process adopts the orphaned copy and waits for that very process: on a busy machine it may
+    // not even have started when gio is done.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    struct TNoReaper {
+        ~TNoReaper() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    } noReaper;
     const TRun open = Install.Run(QStringLiteral("gio"), {QStringLiteral("open"), project});
     ASSERT_EQ(open.Exit, 0) << open.Err.constData();
-    EXPECT_TRUE(WaitFor([&] { return ProcessesOf(Install.Program()) == QList<qint64>{first.processId()}; }, 30000, 50))
+    const QList<qint64> adopted = ChildrenOfThisProcess(first.processId());
+    ASSERT_EQ(adopted.size(), 1) << "gio started no second copy";
+    int status = -1;
+    EXPECT_TRUE(WaitFor([&] { return waitpid(pid_t(adopted.first()), &status, WNOHANG) == adopted.first(); }, 60000, 20))
         << "the second copy did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second copy failed: " << status;
     EXPECT_EQ(first.state(), QProcess::Running);
 
     EXPECT_TRUE(SendCloseRequest(kTitle));

@@ -45,13 +45,15 @@ public:
 
 // A designer in a scroll area of a given size, as the main window holds it.
 struct THost {
+    // A widget does not own the style set on it; the style must outlive the scroll area.
+    std::unique_ptr<QStyle> style = std::make_unique<TScrollBar17Style>();
     QScrollArea scroll;
     TCountingDesigner* designer;
 
     explicit THost(QSize size = QSize(600, 800))
     {
         scroll.setFrameShape(QFrame::NoFrame);
-        scroll.setStyle(new TScrollBar17Style);
+        scroll.setStyle(style.get());
         scroll.resize(size);
         designer = new TCountingDesigner;
         scroll.setWidget(designer);

@@ -94,6 +94,9 @@ public:
         };
         FDesigner->SetZoom(zoHeight);
     }
+    // Closing moves the focus out of the panel's fields, which commits what was typed through the
+    // handlers above: they must still find this desk alive, so close before the members go.
+    ~TDesk() override { close(); }
 
     TToolPanel* ToolPanel() const { return FPanel; }
     TKvXPageDesigner* CalPage() const { return FDesigner; }
