@@ -8,7 +8,7 @@
 #include "document/KvXTextItem.h"
 #include "render/KvJpegCodec.h"
 #include "render/KvPicture.h"
-#include "shell/KvXDesignCtrl.h"
+#include "designer/PageDesigner.h"
 
 #include <QScrollArea>
 #include <benchmark/benchmark.h>

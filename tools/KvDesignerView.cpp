@@ -4,7 +4,7 @@
 //   kvdesignerview [--zoom fit|width|height|PERCENT] [--grid] [--snap] [--guides N] [--size WxH] FILE
 #include "calendar/KvXCalendar.h"
 #include "page/KvXDesignBase.h"
-#include "shell/KvXDesignCtrl.h"
+#include "designer/PageDesigner.h"
 
 #include <QApplication>
 #include <QResizeEvent>

@@ -4,7 +4,7 @@
 // OUTDIR, as the build installs them: hicolor/NxN/{apps,mimetypes}/NAME.png at every size the
 // program draws, and hicolor/scalable/{apps,mimetypes}/NAME.svg, the same drawing as SVG. Writes
 // OUTDIR/icons.stamp last, so a build that stopped half-way draws them again.
-#include "shell/KvIcons.h"
+#include "icons/Icons.h"
 
 #include <QDir>
 #include <QFile>

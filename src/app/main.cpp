@@ -1,4 +1,4 @@
-#include "shell/DorrimalMain.h"
+#include "app/ProgramMain.h"
 
 int main(int argc, char** argv)
 {

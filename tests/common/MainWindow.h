@@ -1,7 +1,7 @@
 #pragma once
 // The main window in widget tests: started as the program starts it, and read as a user sees it.
-#include "shell/DorrimMF.h"
-#include "shell/KvXDesignCtrl.h"
+#include "window/MainWindow.h"
+#include "designer/PageDesigner.h"
 
 #include <QApplication>
 #include <QPoint>

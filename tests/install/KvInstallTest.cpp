@@ -4,8 +4,8 @@
 // configuration folder, and live on the desktop through its desktop entry, file types, icons,
 // thumbnailer and metadata, each checked with the desktop's own tools.
 #include "page/KvXDesignBase.h"
-#include "shell/CalIni.h"
-#include "shell/KvSysUtils.h"
+#include "session/Settings.h"
+#include "session/SingleInstance.h"
 
 #include "WaitFor.h"
 

@@ -1,0 +1,90 @@
+#include "dialogs/MultiplePasteDialog.h"
+
+#include "widgetbase/MessageDialog.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TKvXMPasteDlg::TKvXMPasteDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("KvXMPasteDlg"));
+    setWindowTitle(KvWord("CapMultiplePaste", "Multiple Paste"));
+    auto* layout = new QVBoxLayout(this);
+    FGroup = new QGroupBox(KvWord("CapMultiplePaste", "Multiple Paste"));
+    auto* grid = new QGridLayout(FGroup);
+
+    CopiesEdit = new QLineEdit;
+    CopiesEdit->setObjectName(QStringLiteral("CopiesEdit"));
+    CopiesEdit->setMaxLength(3);
+    CopiesEdit->setValidator(new QIntValidator(0, 999, CopiesEdit));
+    CopiesEdit->setFixedWidth(CopiesEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+    HOffsetEdit = new QLineEdit;
+    HOffsetEdit->setObjectName(QStringLiteral("HOffsetEdit"));
+    VOffsetEdit = new QLineEdit;
+    VOffsetEdit->setObjectName(QStringLiteral("VOffsetEdit"));
+    HUnitLabel = new QLabel(QStringLiteral("mm"));
+    HUnitLabel->setObjectName(QStringLiteral("HUnitLabel"));
+    VUnitLabel = new QLabel(QStringLiteral("mm"));
+    VUnitLabel->setObjectName(QStringLiteral("VUnitLabel"));
+
+    auto* paste = new QLabel(KvWord("CapPaste", "Paste"));
+    paste->setBuddy(CopiesEdit);
+    auto* copiesRow = new QHBoxLayout;
+    copiesRow->addWidget(CopiesEdit);
+    copiesRow->addWidget(new QLabel(KvWord("WrdCopies", "copies")));
+    copiesRow->addStretch(1);
+    grid->addWidget(paste, 0, 0);
+    grid->addLayout(copiesRow, 0, 1, 1, 2);
+    auto* h = new QLabel(KvWord("TxtHorizontalOffset", "Horizontal offset"));
+    h->setBuddy(HOffsetEdit);
+    grid->addWidget(h, 1, 0);
+    grid->addWidget(HOffsetEdit, 1, 1);
+    grid->addWidget(HUnitLabel, 1, 2);
+    auto* v = new QLabel(KvWord("TxtVerticalOffset", "Vertical offset"));
+    v->setBuddy(VOffsetEdit);
+    grid->addWidget(v, 2, 0);
+    grid->addWidget(VOffsetEdit, 2, 1);
+    grid->addWidget(VUnitLabel, 2, 2);
+    layout->addWidget(FGroup);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(KvWord("CapOK", "OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(KvWord("CapCancel", "Cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString TKvXMultiplePasteDialog::UnitLabel(TKvUnits units)
+{
+    return units == muInches ? QStringLiteral("in") : QStringLiteral("mm");
+}
+
+bool TKvXMultiplePasteDialog::Execute(QWidget* parent)
+{
+    TKvXMPasteDlg form(parent);
+    if (!Caption.isEmpty())
+        form.setWindowTitle(Caption);
+    form.HUnitLabel->setText(UnitLabel(Units));
+    form.VUnitLabel->setText(UnitLabel(Units));
+    form.CopiesEdit->setText(QString::number(Copies));
+    form.HOffsetEdit->setText(FormatLength(Units, HOffset));
+    form.VOffsetEdit->setText(FormatLength(Units, VOffset));
+    form.CopiesEdit->selectAll();
+    form.CopiesEdit->setFocus();
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    bool ok = false;
+    const int copies = form.CopiesEdit->text().trimmed().toInt(&ok);
+    Copies = ok ? copies : 1;
+    HOffset = ParseLength(Units, form.HOffsetEdit->text());
+    VOffset = ParseLength(Units, form.VOffsetEdit->text());
+    return true;
+}

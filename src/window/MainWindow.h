@@ -1,0 +1,218 @@
+#pragma once
+// The main window: menus, two tool bars, the design tree over the property-panel area on the left,
+// the page designer in the middle, the status bar. It owns the calendar document, the settings,
+// the holiday database and the project component, turns every command into calls on them and on
+// the page designer, keeps the tree and the page's selection in step, names and places new items,
+// and keeps every caption in the current language.
+#include "session/Settings.h"
+#include "session/SystemClipboard.h"
+#include "calendar/KvXSkinBaseW1.h"
+#include "content/KvXLangList.h"
+#include "document/KvMeasures.h"
+#include "page/KvXDesignBase.h"
+#include "page/KvXDesignClipboard.h"
+#include "page/KvXUndo.h"
+
+#include <QMainWindow>
+#include <QMap>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TKvXPageDesigner;
+class THolidayForm;
+class TKvXProject;
+class TPackImageForm;
+class TTemplateForm;
+class TKvOutputCommands;
+class TPageToolPanel;
+class TToolPanel;
+class TLanguageInitObject;
+
+// The kinds of group node in the design tree.
+enum TKvTreeGroup { tgPageSetup, tgImages, tgMonths, tgGroups, tgShapes, tgLines, tgTexts, tgCount };
+
+class TKvDorrimalForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TKvDorrimalForm(QWidget* parent = nullptr);
+    ~TKvDorrimalForm() override;
+
+    // The program's start after the window exists: settings and language, holidays, a blank
+    // project at Fit Height, then the start timer that opens StartupFile half a second later.
+    void Startup(const QString& startupFile);
+    // Opens a handed-over file unless it is the open project (compared without regard to case)
+    // or does not exist.
+    void OpenHandedOver(const QString& fileName);
+
+    TKvXPageDesigner* CalPage() const { return FCalPage; }
+    TDorrimDesignBase& Document() { return FDocument; }
+    TDorrimIni& Ini() { return FIni; }
+    TWHolidayBase& HolidayBase() { return FHolidayBase; }
+    TKvXProject* Prj() const { return FPrj; }
+    TKvOutputCommands* Output() const { return FOutput; }
+    QTreeWidget* DesignTree() const { return FDesignTree; }
+    TPageToolPanel* PagePanel() const { return FPagePanel; }
+    TToolPanel* ToolPanel() const { return FToolPanel; }
+    TPackImageForm* PackImageForm() const { return FPackImageForm; }
+    TTemplateForm* TemplateForm() const { return FTemplateForm; }
+    TKvXLanguageListModel& Languages() { return FLanguages; }
+    QAction* Action(const QString& name) const { return FActions.value(name); }
+    QMenu* LanguageMenu() const { return FLanguageMenu; }
+    TKvXDesignClipboard& Clip() { return FClip; }
+    THolidayForm* HolidayForm() const { return FHolidayForm; }
+    QString StatusText(int panel) const;
+    int Counter(int kind) const { return FCounters[kind]; }
+    TKvUnits Units() const { return FUnits; }
+    TKvXUndoHistory& History() { return FHistory; }
+
+    // Settings: read at start, written at every close request.
+    void LoadSettings();
+    void SaveSettings();
+    void RebuildDesignTree();
+
+    // The counters that number new items.
+    enum TCounter { ctMonths, ctImages, ctRects, ctEllipses, ctTexts, ctLines, ctCount };
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateDock();
+    void CreateProject();
+    void ApplyLanguage();
+    void RefreshPaperStatus();
+    void RefreshFileStatus();
+    void RebuildLanguageMenu();
+
+    // Project events.
+    void PrjInitProject();
+    bool PrjOpenProject(const QString& fileName);
+    bool PrjOpenTemplate(const QString& fileName);
+    bool PrjSaveProject(const QString& fileName);
+    void PrjFormToProject();
+    void PrjProjectToForm();
+    void ProjectToDesigner();
+
+    // Designer events.
+    void CalPageChanged();
+    void CalPageSelectedChanged();
+    void CalPageSized();
+
+    // Tree.
+    QTreeWidgetItem* GroupNode(TKvTreeGroup group);
+    QTreeWidgetItem* AddItemNode(TKvDesignItem* item);
+    void DesignTreeChange(QTreeWidgetItem* node);
+    void ShowPanel(QWidget* panel);
+    // Shows the panel of Item (the page's panel for none) without changing the selection.
+    void ShowPanelOf(TKvDesignItem* item);
+    void DesignTreeEdited(QTreeWidgetItem* node);
+    void SelectNodeOf(TKvDesignItem* item);
+
+    // Commands.
+    // Adds an item of Kind with Look's properties, named by NameKey and the next number of Counter;
+    // null when none could be added.
+    TKvDesignItem* NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter, const char* nameKey);
+    void NewImageFromFile();
+    void NewMonth();
+    void NewText();
+    void NewShape(int shapeType);
+    void FinishNewItem(TKvDesignItem* item, const char* stepKey = "TxtStepInsert");
+    QString ChoosePictureFile(const QString& caption);
+    void ZOrderCommand(int how);
+    void LockCommand(bool lock);
+    void ZoomCommand(QAction* action);
+    void ToggleGrid();
+    void ToggleGuides();
+    void ShowHelp();
+    void ShowAbout();
+    // New designs and pictures from outside the page (MainWindowContent.cpp).
+    void CreateContentWindows();
+    void NewFromTemplate();
+    void NewFromWallpaper();
+    void NewPackImage();
+    void LaunchFetchwell();
+    bool SiblingInstalledOrSay();
+    void SetNewImagePicture(TKvDesignItem* image, const TKvPicture& picture, bool fromSet, const QString& file);
+    TKvDesignItem* FirstSelectedInPaintOrder() const;
+
+    // Clipboard, holidays and calendar options (MainWindowEdit.cpp).
+    void CreateEditCommands();
+    // Enables Cut, Copy, Paste and Multiple Paste by the selection and the clipboards' contents.
+    void UpdateEditActions();
+    // Reads what the platform clipboard offers now, then updates the commands.
+    void ReadClipboardOffer();
+    void ClipCopy();
+    void ClipCut();
+    void ClipPaste();
+    void ClipMultiplePaste();
+    void ClipCutOrPasted();
+    void PastePicture();
+    void EditHolidays();
+    void CalendarOptions();
+
+    // Undo and redo (MainWindowUndo.cpp): every edit of the page is recorded as a step named by a
+    // word key; New, Open and Revert start the history again.
+    void CreateUndoCommands();
+    TKvXPageParts PageParts();
+    void RecordStep(const char* captionKey, bool changesDocument = true, const QString& coalesceKey = QString());
+    // The field of Panel being typed into, if any: keystrokes there are one step.
+    QString FieldKey(const QWidget* panel) const;
+    void ResetHistory();
+    void UndoRedo(bool redo);
+    void ShowRestored(const QList<TKvDesignItem*>& selected);
+    void UpdateUndoActions();
+
+    TDorrimDesignBase FDocument;
+    TWHolidayBase FHolidayBase;
+    TDorrimIni FIni;
+    TKvXLanguageListModel FLanguages;
+    TKvXProject* FPrj = nullptr;
+    TKvOutputCommands* FOutput = nullptr;
+    TKvXPageDesigner* FCalPage = nullptr;
+    QScrollArea* FScroll = nullptr;
+    QTreeWidget* FDesignTree = nullptr;
+    QWidget* FListPanel = nullptr;
+    QSplitter* FDesignSplitter = nullptr;
+    QScrollArea* FObjectPanel = nullptr;
+    TPageToolPanel* FPagePanel = nullptr;
+    TToolPanel* FToolPanel = nullptr;
+    TPackImageForm* FPackImageForm = nullptr;
+    TTemplateForm* FTemplateForm = nullptr;
+    QLabel* FStatusPaper = nullptr;
+    QLabel* FStatusFile = nullptr;
+    QToolBar* FToolBar1 = nullptr;
+    QToolBar* FToolBar2 = nullptr;
+    QMap<QString, QAction*> FActions;
+    QMap<QString, QMenu*> FMenus;
+    QMenu* FLanguageMenu = nullptr;
+    QMenu* FRecentMenu = nullptr;
+    QActionGroup* FLanguageGroup = nullptr;
+    QActionGroup* FZoomGroup = nullptr;
+    QTimer* FStartTimer = nullptr;
+    QString FStartupFile;
+    QString FLastPictureFolder;
+    QTreeWidgetItem* FGroupNodes[tgCount] = {};
+    int FCounters[ctCount] = {};
+    bool FTreeGuard = false;
+    bool FDestroying = false;
+    TKvUnits FUnits = muMilimeters;
+    TLanguageInitObject* FLanguageCallback = nullptr;
+    TKvPicture FPlaceholder;
+    TKvXDesignClipboard FClip;
+    TKvClipboardOffer FClipboardOffer = coNone; // as last read, see ReadClipboardOffer
+    THolidayForm* FHolidayForm = nullptr;
+    TKvXUndoHistory FHistory;
+    bool FRestoring = false;
+};

@@ -1,0 +1,200 @@
+// The main window's commands on the page: new items, z-order, lock, zoom, grid and guides.
+#include "window/MainWindow.h"
+
+#include "widgetbase/MessageDialog.h"
+#include "designer/PageDesigner.h"
+#include "window/Project.h"
+#include "panels/PagePanel.h"
+#include "calendar/KvXMonthItem.h"
+#include "document/KvXBorderItem.h"
+#include "document/KvXShapeItem.h"
+#include "document/KvXTextItem.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QTreeWidget>
+
+namespace {
+
+// New items start 5 mm from the page's top left corner.
+constexpr int NewItemOffset = 500;
+
+QString PictureFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("%1 (%2);;%3 (*)")
+        .arg(KvWord("CapPictures", "Pictures"), patterns.join(QLatin1Char(' ')), KvWord("FmtAllFiles", "All files"));
+}
+
+} // namespace
+
+TKvDesignItem* TKvDorrimalForm::NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter,
+                                        const char* nameKey)
+{
+    TKvXDesignCollection& page = FCalPage->Collection();
+    TKvDesignItem* item = page.AddItemOf(kind);
+    if (!item)
+        return nullptr;
+    if (look)
+        item->Assign(*look);
+    item->SetDeviceScale(page.DeviceScale());
+    item->OnChange = page.ItemsOnChange();
+    ++FCounters[counter];
+    item->SetDisplayName(Translate(QString::fromLatin1(nameKey)) + QLatin1Char(' ') + QString::number(FCounters[counter]));
+    item->SetIntegerValue(diLeft, NewItemOffset);
+    item->SetIntegerValue(diTop, NewItemOffset);
+    return item;
+}
+
+void TKvDorrimalForm::NewMonth()
+{
+    FinishNewItem(NewItem(TKvDMonthItem::StaticClassInfo(), &FIni.LastDesign.LMonth(), ctMonths, "CapMonth"));
+}
+
+void TKvDorrimalForm::NewText()
+{
+    auto* text = static_cast<TKvDTextItem*>(
+        NewItem(TKvDTextItem::StaticClassInfo(), &FIni.LastDesign.LText(), ctTexts, "CapText"));
+    if (text) {
+        text->SetText(Translate(QStringLiteral("CapText")));
+        // The box takes the text's own size: points to hundredths of a millimetre.
+        text->FitToText(2540.0f / 72.0f, 2540.0f / 72.0f);
+    }
+    FinishNewItem(text);
+}
+
+void TKvDorrimalForm::NewShape(int shapeType)
+{
+    TKvXLastDesignItems& last = FIni.LastDesign;
+    const TKvDesignItem* look = shapeType == stEllipse ? &last.LShapeEllipse()
+        : shapeType == stRoundRect                    ? &last.LShapeRoundRect()
+                                                      : &last.LShapeRect();
+    const bool ellipse = shapeType == stEllipse;
+    auto* shape = static_cast<TKvDShapeItem*>(NewItem(TKvDShapeItem::StaticClassInfo(), look,
+                                                      ellipse ? ctEllipses : ctRects,
+                                                      ellipse ? "CapEllipse" : "CapRectangle"));
+    if (shape)
+        shape->SetShapeType(TKvDShapeType(shapeType));
+    FinishNewItem(shape);
+}
+
+QString TKvDorrimalForm::ChoosePictureFile(const QString& caption)
+{
+    const QString file = QFileDialog::getOpenFileName(this, caption, FLastPictureFolder, PictureFilter());
+    if (!file.isEmpty())
+        FLastPictureFolder = QFileInfo(file).absolutePath();
+    return file;
+}
+
+void TKvDorrimalForm::NewImageFromFile()
+{
+    const QString file = ChoosePictureFile(Translate(QStringLiteral("CapInsertImage")));
+    if (file.isEmpty())
+        return;
+    TKvDesignItem* image = NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
+    if (!image)
+        return;
+    TKvPicture picture;
+    // A picture that does not load leaves the item with the last look's size and no picture.
+    if (picture.LoadFromFile(file))
+        SetNewImagePicture(image, picture, false, file);
+    FinishNewItem(image);
+}
+
+void TKvDorrimalForm::FinishNewItem(TKvDesignItem* item, const char* stepKey)
+{
+    if (!item)
+        return;
+    QTreeWidgetItem* node = AddItemNode(item);
+    FDesignTree->expandAll();
+    if (node)
+        FDesignTree->setCurrentItem(node);
+    FCalPage->Rebuild();
+    CalPageChanged();
+    RecordStep(stepKey);
+}
+
+TKvDesignItem* TKvDorrimalForm::FirstSelectedInPaintOrder() const
+{
+    const TKvXDesignCollection& page = FCalPage->Collection();
+    for (TKvDesignItem* item : page.ZOrder.Items())
+        if (item->Selected())
+            return item;
+    return nullptr;
+}
+
+void TKvDorrimalForm::ZOrderCommand(int how)
+{
+    TKvDesignItem* item = FirstSelectedInPaintOrder();
+    if (!item)
+        return;
+    TKvDesignObjectList& z = FCalPage->Collection().ZOrder;
+    int i = z.IndexOf(item);
+    switch (how) {
+    case 1: // forward, unless already the last
+        if (i < z.Count() - 1)
+            z.Exchange(i, i + 1);
+        break;
+    case -1:
+        if (i > 0)
+            z.Exchange(i, i - 1);
+        break;
+    case 2:
+        for (; i < z.Count() - 1; ++i)
+            z.Exchange(i, i + 1);
+        break;
+    case -2:
+        for (; i > 0; --i)
+            z.Exchange(i, i - 1);
+        break;
+    default: break;
+    }
+    FCalPage->Collection().RenumberZ();
+    FCalPage->Rebuild();
+    FCalPage->DoChanged();
+    RecordStep(how == 2 ? "CapBringToFront" : how == 1 ? "CapBringForward" : how == -1 ? "CapSendBackward" : "CapSendToBack");
+}
+
+void TKvDorrimalForm::LockCommand(bool lock)
+{
+    if (TKvDesignItem* item = FirstSelectedInPaintOrder()) {
+        item->SetLocked(lock);
+        FCalPage->PaintSelection();
+        CalPageChanged();
+        RecordStep(lock ? "CapLockObject" : "CapUnlockObject");
+    }
+}
+
+void TKvDorrimalForm::ZoomCommand(QAction* action)
+{
+    const QString name = action->objectName();
+    if (name == QLatin1String("actZoomWidth")) {
+        FCalPage->SetZoom(zoWidth);
+    } else if (name == QLatin1String("actZoomHeight")) {
+        FCalPage->SetZoom(zoHeight);
+    } else {
+        FCalPage->SetZoomSize(name == QLatin1String("actZoom200") ? 200 : 100);
+        FCalPage->SetZoom(zoCustom);
+    }
+    action->setChecked(true);
+}
+
+void TKvDorrimalForm::ToggleGrid()
+{
+    FDocument.ShowGrid = !FDocument.ShowGrid;
+    FCalPage->SetBooleanValue(dbShowGrid, FDocument.ShowGrid);
+    Action(QStringLiteral("actShowGrid"))->setChecked(FDocument.ShowGrid);
+    FPagePanel->Refresh();
+}
+
+void TKvDorrimalForm::ToggleGuides()
+{
+    FDocument.ShowGuides = !FDocument.ShowGuides;
+    FCalPage->SetBooleanValue(dbShowGuides, FDocument.ShowGuides);
+    Action(QStringLiteral("actShowGuides"))->setChecked(FDocument.ShowGuides);
+    FPagePanel->Refresh();
+}

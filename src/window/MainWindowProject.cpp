@@ -1,0 +1,169 @@
+// The main window's side of the project life cycle: the project component's events move the page
+// between the window and the document; start-up and hand-over open files through it.
+#include "window/MainWindow.h"
+
+#include "designer/PageDesigner.h"
+#include "widgetbase/FileDialogs.h"
+#include "window/Project.h"
+#include "panels/PagePanel.h"
+#include "document/KvProgramFolder.h"
+#include "calendar/KvXMonthItem.h"
+#include "document/KvXBorderItem.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
+
+void TKvDorrimalForm::CreateProject()
+{
+    FPrj = new TKvXProject(this);
+    auto* open = new TKvXOpenDialog(this);
+    open->Filter = QStringLiteral("Dorrimal Files (*.vqp)|*.vqp");
+    auto* save = new TKvXSaveDialog(this);
+    save->DefaultExt = QStringLiteral(".vqp");
+    save->Filter = QStringLiteral("Dorrimal Files (*.vqp)|*.vqp|All Files (*.*)|*.*");
+    FPrj->SetOpenDlg(open);
+    FPrj->SetSaveDlg(save);
+    FPrj->SetRecentMenu(FRecentMenu);
+    FPrj->OnInitProject = [this](TKvXCustomProject*) { PrjInitProject(); };
+    FPrj->OnNewProject = [](TKvXCustomProject*) {};
+    FPrj->OnOpenProject = [this](TKvXCustomProject*, const QString& file) { return PrjOpenProject(file); };
+    FPrj->OnOpenTemplate = [this](TKvXCustomProject*, const QString& file) { return PrjOpenTemplate(file); };
+    FPrj->OnProjectToForm = [this](TKvXCustomProject*) { PrjProjectToForm(); };
+    FPrj->OnFormToProject = [this](TKvXCustomProject*) { PrjFormToProject(); };
+    FPrj->OnSaveProject = [this](TKvXCustomProject*, const QString& temp) { return PrjSaveProject(temp); };
+    FPrj->OnStatusFileChanged = [this](TKvXCustomProject*) { RefreshFileStatus(); };
+}
+
+void TKvDorrimalForm::Startup(const QString& startupFile)
+{
+    LoadSettings();
+    // The holiday file: any error leaves the database empty.
+    LoadHolidays(FHolidayBase);
+    FCalPage->Collection().SetHolidayBase(&FHolidayBase);
+    FStartupFile = startupFile.isEmpty() ? QString() : QFileInfo(startupFile).absoluteFilePath();
+    FPrj->New();
+    Action(QStringLiteral("actZoomHeight"))->trigger();
+    FStartTimer->start();
+}
+
+void TKvDorrimalForm::OpenHandedOver(const QString& fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+    if (QString::compare(QFileInfo(fileName).absoluteFilePath(), QFileInfo(FPrj->FileName()).absoluteFilePath(),
+                         Qt::CaseInsensitive) == 0 &&
+        !FPrj->FileName().isEmpty())
+        return;
+    FPrj->Open(fileName, false);
+}
+
+void TKvDorrimalForm::PrjInitProject()
+{
+    if (isVisible())
+        FCalPage->setFocus();
+    const bool guard = FTreeGuard;
+    FTreeGuard = true;
+    FDesignTree->clear();
+    for (auto& node : FGroupNodes)
+        node = nullptr;
+    FTreeGuard = guard;
+    FDocument.Clear();
+    DesignTreeChange(nullptr);
+    TKvXDesignCollection& page = FCalPage->Collection();
+    page.Reset();
+    for (int& c : FCounters)
+        c = 0;
+    FCalPage->BeginUpdate();
+    for (int i = dvLeftMargin; i <= dvBottomMargin; ++i)
+        FCalPage->SetIntegerValue(i, 0);
+    FCalPage->EndUpdate();
+    page.SetPageValue(pvTileResolution, 360);
+}
+
+bool TKvDorrimalForm::PrjOpenProject(const QString& fileName)
+{
+    return FDocument.LoadFromFile(fileName);
+}
+
+bool TKvDorrimalForm::PrjOpenTemplate(const QString& fileName)
+{
+    if (!FDocument.LoadFromFile(fileName))
+        return false;
+    for (int i = 0; i < FDocument.Images.Count(); ++i) {
+        auto* image = static_cast<TKvDImageItem*>(FDocument.Images.DesignItem(i));
+        if (image->Picture().Width() == 0 || image->Picture().Height() == 0)
+            if (!FPlaceholder.Empty())
+                image->SetPicture(FPlaceholder);
+    }
+    return true;
+}
+
+bool TKvDorrimalForm::PrjSaveProject(const QString& fileName)
+{
+    const bool saved = FDocument.SaveToFile(fileName, true);
+    // A page too large to be read again is refused before anything is written; say why.
+    if (!saved && !FDocument.SaveRefusal().isEmpty())
+        FPrj->SetErrorText(FDocument.SaveRefusal());
+    return saved;
+}
+
+void TKvDorrimalForm::PrjFormToProject()
+{
+    FDocument.Units = FUnits;
+    FDocument.SaveFromCollection(FCalPage->Collection());
+    // The 136 x 136 preview stored with the document, drawn without grid and guides.
+    FCalPage->Composer().MakePreview(FDocument.Picture);
+}
+
+void TKvDorrimalForm::ProjectToDesigner()
+{
+    FCalPage->BeginUpdate();
+    FUnits = FDocument.Units;
+    RefreshPaperStatus();
+    const int w = FDocument.Portrait ? FDocument.Width : FDocument.Height;
+    const int h = FDocument.Portrait ? FDocument.Height : FDocument.Width;
+    FCalPage->SetIntegerValue(dvPageWidth, w);
+    FCalPage->SetIntegerValue(dvPageHeight, h);
+    FCalPage->SetIntegerValue(dvLeftMargin, FDocument.LeftMargin);
+    FCalPage->SetIntegerValue(dvRightMargin, FDocument.RightMargin);
+    FCalPage->SetIntegerValue(dvTopMargin, FDocument.TopMargin);
+    FCalPage->SetIntegerValue(dvBottomMargin, FDocument.BottomMargin);
+    FCalPage->SetIntegerValue(dvGridX, FDocument.GridX);
+    FCalPage->SetIntegerValue(dvGridY, FDocument.GridY);
+    FCalPage->SetGridColor(FDocument.GridColor);
+    FCalPage->SetBooleanValue(dbShowGrid, FDocument.ShowGrid);
+    FCalPage->SetBooleanValue(dbSnapToGrid, FDocument.SnapToGrid);
+    FCalPage->SetBooleanValue(dbGridOver, FDocument.GridOver);
+    FCalPage->SetIntegerValue(dvColumns, FDocument.Columns);
+    FCalPage->SetIntegerValue(dvColumnSpacing, FDocument.ColumnSpacing);
+    FCalPage->SetIntegerValue(dvRows, FDocument.Rows);
+    FCalPage->SetIntegerValue(dvRowSpacing, FDocument.RowSpacing);
+    FCalPage->SetGuidesColor(FDocument.GuidesColor);
+    FCalPage->SetBooleanValue(dbShowGuides, FDocument.ShowGuides);
+    FCalPage->SetBooleanValue(dbSnapToGuides, FDocument.SnapToGuides);
+    FCalPage->SetBooleanValue(dbGuidesOver, FDocument.GuidesOver);
+    FCalPage->EndUpdate();
+    Action(QStringLiteral("actShowGrid"))->setChecked(FDocument.ShowGrid);
+    Action(QStringLiteral("actShowGuides"))->setChecked(FDocument.ShowGuides);
+}
+
+void TKvDorrimalForm::PrjProjectToForm()
+{
+    ProjectToDesigner();
+    TKvXDesignCollection& page = FCalPage->Collection();
+    FDocument.LoadToCollection(page);
+    page.SetItemsOnChange(page.ItemsOnChange());
+    page.RebuildGroups();
+    RebuildDesignTree();
+    page.SortByZ();
+    FCalPage->UpdateScale();
+    FCalPage->UpdateZoom();
+    FCalPage->Rebuild();
+    FDesignTree->setCurrentItem(GroupNode(tgPageSetup));
+    FPagePanel->Refresh();
+    // Every page shown anew (new, opened, reverted) starts a history of its own.
+    ResetHistory();
+}

@@ -1,0 +1,313 @@
+#include "window/OutputCommands.h"
+
+#include "dialogs/ExportDialog.h"
+#include "widgetbase/MessageDialog.h"
+#include "session/Printing.h"
+#include "widgetbase/ProgressWindow.h"
+#include "designer/PageDesigner.h"
+#include "widgetbase/FileDialogs.h"
+#include "dialogs/YearDialog.h"
+#include "calendar/KvXMonthItem.h"
+#include "document/KvClasses.h"
+#include "document/KvXBorderItem.h"
+#include "page/KvXDesignBase.h"
+#include "page/KvXPageExport.h"
+#include "page/KvXPageSeries.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScopeGuard>
+
+namespace {
+
+QString FillIn(const QString& pattern, const QString& value)
+{
+    QString text = pattern;
+    const qsizetype at = text.indexOf(QLatin1String("%s"));
+    if (at >= 0)
+        text.replace(at, 2, value);
+    return text;
+}
+
+QString UnableToSave(const QString& file)
+{
+    return FillIn(KvWord("MsgUnableSave", "Unable to save %s"), file) + QStringLiteral("\r\n") +
+           KvWord("MsgDiskFull", "Disk may be full or write protected!");
+}
+
+QString MonthName(const QDate& month)
+{
+    static const char* const keys[12][2] = {
+        {"CapJanuary", "January"}, {"CapFebruary", "February"}, {"CapMarch", "March"},
+        {"CapApril", "April"},     {"CapMay", "May"},           {"CapJune", "June"},
+        {"CapJuly", "July"},       {"CapAugust", "August"},     {"CapSeptember", "September"},
+        {"CapOctober", "October"}, {"CapNovember", "November"}, {"CapDecember", "December"}};
+    return KvWord(keys[month.month() - 1][0], keys[month.month() - 1][1]) + QLatin1Char(' ') +
+           QString::number(month.year());
+}
+
+QStringList MonthNames(const QList<QDate>& months)
+{
+    QStringList names;
+    for (const QDate& m : months)
+        names.append(MonthName(m));
+    return names;
+}
+
+// The picture save dialog: the default extension follows the file type chosen in it, so a name
+// typed without one gets the extension of the type shown.
+class TPictureSaveDialog : public TKvXSaveDialog {
+public:
+    using TKvXSaveDialog::TKvXSaveDialog;
+    bool ConfirmOverwrite = true;
+
+protected:
+    void Prepare(QFileDialog& dialog) const override
+    {
+        TKvXSaveDialog::Prepare(dialog);
+        dialog.setObjectName(QStringLiteral("SavePictureDlg"));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !ConfirmOverwrite);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            const qsizetype star = filter.indexOf(QLatin1String("*."));
+            if (star >= 0)
+                dialog.setDefaultSuffix(filter.mid(star + 2).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0));
+        });
+    }
+};
+
+const char* const JpgFilter = "JPG Images (*.jpg)|*.jpg";
+const char* const BmpFilter = "BMP Images (*.bmp)|*.bmp";
+const char* const PngFilter = "PNG Images (*.png)|*.png";
+
+// The item's name in messages: its own, or its kind.
+QString ItemName(const TKvDBorderItem* item)
+{
+    if (item->ClassInfo().InheritsFrom(TKvDBackgroundItem::StaticClassInfo()))
+        return KvWord("CapBackground", "Background");
+    if (!item->DisplayName().isEmpty())
+        return item->DisplayName();
+    if (item->ClassInfo().InheritsFrom(TKvDMonthItem::StaticClassInfo()))
+        return KvWord("CapMonth", "Month");
+    return KvWord("CapImage", "Image");
+}
+
+} // namespace
+
+TKvOutputCommands::TKvOutputCommands(QWidget* window, TKvXPageDesigner* page, TDorrimDesignBase* document,
+                                     std::function<QString()> projectFile)
+    : QObject(window), FWindow(window), FPage(page), FDocument(document), FProjectFile(std::move(projectFile))
+{
+    FExportForm = new TExportForm(window);
+}
+
+TKvOutputCommands::~TKvOutputCommands() = default;
+
+QPrinter& TKvOutputCommands::Printer()
+{
+    if (!FPrinter)
+        FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *FPrinter;
+}
+
+void TKvOutputCommands::ShowWarning(const QString& text)
+{
+    KvShowWarning(FWindow, KvWord("CapWarning", "Warning"), text);
+}
+
+bool TKvOutputCommands::Preflight()
+{
+    if (FPreflightQuiet)
+        return true;
+    const QList<TKvCoarsePicture> coarse = CoarsePictures(FPage->Collection());
+    if (coarse.isEmpty())
+        return true;
+    QString text = KvWord("MsgLowResolutionPictures",
+                          "These pictures print below 150 DPI at their size on paper and may look blurred:");
+    for (const TKvCoarsePicture& c : coarse)
+        text += QStringLiteral("\n    %1: %2 DPI").arg(ItemName(c.Item)).arg(c.Dpi);
+    bool quiet = false;
+    const int answer = KvMessageDlg(FWindow, text, miWarning, {{"CapContinue", mrOk}, {"CapCancel", mrCancel}},
+                                    mrOk, &quiet);
+    FPreflightQuiet = quiet;
+    return answer == mrOk;
+}
+
+void TKvOutputCommands::ExportPicture(bool jpeg)
+{
+    RunExport(jpeg, false);
+}
+
+void TKvOutputCommands::ExportYear()
+{
+    RunExport(true, true);
+}
+
+bool TKvOutputCommands::RunExport(bool jpeg, bool series)
+{
+    if (FBusy)
+        return false;
+    FBusy = true;
+    const auto done = qScopeGuard([this] { FBusy = false; });
+
+    TKvMonthSeries months;
+    if (series) {
+        TYearForm year(FWindow, false);
+        if (year.exec() != QDialog::Accepted)
+            return false;
+        months = year.Series();
+    }
+    if (!Preflight())
+        return false;
+    FExportForm->IsJpeg = jpeg;
+    FExportForm->PageWidth = FPage->PageWidth();
+    FExportForm->PageHeight = FPage->PageHeight();
+    if (FExportForm->exec() != QDialog::Accepted)
+        return false;
+
+    TPictureSaveDialog save(FWindow);
+    save.Filter = series ? QStringLiteral("%1|%2|%3").arg(QLatin1String(JpgFilter), QLatin1String(BmpFilter),
+                                                         QLatin1String(PngFilter))
+                         : QStringLiteral("%1|%2").arg(QLatin1String(jpeg ? JpgFilter : BmpFilter), QLatin1String(PngFilter));
+    save.DefaultExt = jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
+    save.FileName.clear();
+    // A series writes numbered files, not the name chosen: those are confirmed below.
+    save.ConfirmOverwrite = !series;
+    if (!save.Execute())
+        return false;
+
+    TKvExportJob job;
+    job.FileName = save.FileName;
+    const QString suffix = QFileInfo(job.FileName).suffix().toLower();
+    if (suffix == QLatin1String("bmp") || suffix == QLatin1String("png") || suffix == QLatin1String("jpg") ||
+        suffix == QLatin1String("jpeg"))
+        job.Format = PictureFormatOf(job.FileName);
+    else
+        job.Format = (series ? (save.FilterIndex == 2 ? pfmBmp : save.FilterIndex == 3 ? pfmPng : pfmJpeg)
+                             : (save.FilterIndex == 2 ? pfmPng : jpeg ? pfmJpeg : pfmBmp));
+    job.Resolution = FExportForm->Resolution();
+    job.Quality = FExportForm->Quality();
+    if (series) {
+        job.Months = months.Months();
+        for (const QString& name : ExportFileNames(job))
+            if (QFileInfo::exists(name)) {
+                if (!KvAskYesNo(FWindow, FillIn(KvWord("MsgReplaceSeries",
+                                                       "%s already exists.\r\nReplace the pictures of this series?"),
+                                                QFileInfo(name).fileName()),
+                                mrNo))
+                    return false;
+                break;
+            }
+    }
+
+    TKvExportOutcome outcome;
+    {
+        TKvProgressWindow progress(FWindow, KvWord("CapWorking", "Working"), series);
+        if (series)
+            progress.SetPages(MonthNames(job.Months), ExportPageSteps(FPage->Composer()));
+        outcome = ExportPages(FPage->Composer(), job, &progress);
+    }
+    // The page was laid out at the export resolution: lay it out again for the screen.
+    FPage->Rebuild();
+    switch (outcome.Result) {
+    case erDone:
+    case erCancelled:
+        return true;
+    case erNoMemory:
+        ShowWarning(KvWord("MsgNotEnoughMemory",
+                           "Not enough memory to perform the operation!\r\nUse lower image resolution."));
+        return false;
+    case erUnableSave:
+        ShowWarning(UnableToSave(outcome.FailedFile));
+        return false;
+    }
+    return false;
+}
+
+void TKvOutputCommands::PrinterSetup()
+{
+    if (FBusy || Printer().printerState() == QPrinter::Active)
+        return;
+    QPrinter& printer = Printer();
+    if (!FPaperChosen)
+        SetPrinterPaper(printer, FPage->PageWidth(), FPage->PageHeight(), FDocument->Portrait);
+    QPageSetupDialog dialog(&printer, FWindow);
+    dialog.setWindowTitle(KvWord("CapPrinterSetup", "Printer Setup"));
+    if (dialog.exec() == QDialog::Accepted)
+        FPaperChosen = true;
+}
+
+void TKvOutputCommands::Print(bool proof)
+{
+    RunPrint(proof, false);
+}
+
+void TKvOutputCommands::PrintYear()
+{
+    RunPrint(false, true);
+}
+
+bool TKvOutputCommands::RunPrint(bool proof, bool series)
+{
+    // A job in progress keeps the printer: a second request does nothing.
+    if (FBusy || Printer().printerState() == QPrinter::Active)
+        return false;
+    FBusy = true;
+    const auto done = qScopeGuard([this] { FBusy = false; });
+
+    QList<QDate> months;
+    if (series) {
+        TYearForm year(FWindow, true);
+        if (year.exec() != QDialog::Accepted)
+            return false;
+        months = year.Series().Months();
+        proof = year.Proof();
+    }
+    // A proof shows no pictures, so their resolution does not matter there.
+    if (!proof && !Preflight())
+        return false;
+    QPrinter& printer = Printer();
+    if (!FPaperChosen)
+        SetPrinterPaper(printer, FPage->PageWidth(), FPage->PageHeight(), FDocument->Portrait);
+    QPrintDialog dialog(&printer, FWindow);
+    dialog.setWindowTitle(KvWord(proof ? "CapPrintProof" : "CapPrint", proof ? "Print Proof" : "Print"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // A PDF has no unprintable margins: the page is the whole sheet.
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+
+    TKvPrintJob job;
+    job.Title = PrintJobTitle(FProjectFile ? FProjectFile() : QString());
+    job.Portrait = FDocument->Portrait;
+    job.Proof = proof;
+    job.Months = months;
+    TKvPrintResult result = prDone;
+    {
+        TKvProgressWindow progress(FWindow, KvWord("CapPrinting", "Printing"), series);
+        if (series)
+            progress.SetPages(MonthNames(months), PrintPageSteps(FPage->Composer()));
+        result = PrintPages(printer, FPage->Composer(), job, &progress);
+    }
+    FPage->Rebuild();
+    if (result == prFailed) {
+        ShowWarning(KvWord("MsgPrintingError", "Printing Error!"));
+        return false;
+    }
+    return true;
+}
+
+void TKvOutputCommands::SaveState(TKvStoredProperties& state) const
+{
+    FExportForm->SaveState(state);
+    state.Define(QStringLiteral("LowResolutionWarning:Quiet"), 20)->SetValue(FPreflightQuiet ? 1 : 0);
+}
+
+void TKvOutputCommands::ApplyState(const TKvStoredProperties& state)
+{
+    FExportForm->ApplyState(state);
+    if (const TKvStoredProperty* p = state.FindProperty(QStringLiteral("LowResolutionWarning:Quiet")))
+        FPreflightQuiet = p->Value().toInt() != 0;
+}

@@ -1,0 +1,698 @@
+#include "window/Project.h"
+
+#include "widgetbase/MessageDialog.h"
+#include "widgetbase/FileDialogs.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProgressDialog>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// prj.tmp, then prj1.tmp … up to this number.
+constexpr int MaxTempNumber = 9999;
+
+// A word-list text with its "%s" filled with Arg and "%%" written as "%".
+QString FormatWord(const QString& pattern, const QString& arg)
+{
+    QString result;
+    bool filled = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == QLatin1Char('%') && i + 1 < pattern.size()) {
+            if (pattern[i + 1] == QLatin1Char('s') && !filled) {
+                result += arg;
+                filled = true;
+                ++i;
+                continue;
+            }
+            if (pattern[i + 1] == QLatin1Char('%')) {
+                result += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+        }
+        result += pattern[i];
+    }
+    return result;
+}
+
+// A name is taken by anything, a dangling symbolic link too: the writer would follow the link.
+bool PathTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// The extension of the file name part, from its last dot; empty without one.
+QString ExtensionOf(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+// "calendar.vqp" → "calendar.~vqp"; the name itself when it has no extension.
+QString BackupFileName(const QString& fileName)
+{
+    const QString ext = ExtensionOf(fileName);
+    if (ext.isEmpty())
+        return fileName;
+    return fileName.left(fileName.size() - ext.size()) + QLatin1String(".~") + ext.mid(1);
+}
+
+// The first of prj.tmp, prj1.tmp, prj2.tmp … that names nothing in Folder; empty when all do.
+QString FreeTempName(const QString& folder)
+{
+    const QDir dir(folder);
+    QString candidate = dir.filePath(QStringLiteral("prj.tmp"));
+    for (int i = 1; PathTaken(candidate); ++i) {
+        if (i > MaxTempNumber)
+            return QString();
+        candidate = dir.filePath(QStringLiteral("prj%1.tmp").arg(i));
+    }
+    return candidate;
+}
+
+QString AbsoluteName(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return fileName;
+    const QFileInfo info(fileName);
+    return info.isAbsolute() ? fileName : info.absoluteFilePath();
+}
+
+// Whether the written file is a non-empty regular file whose bytes have reached the disk: only
+// then may it replace the previous project file.
+bool CompleteOnDisk(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() <= 0)
+        return false;
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // File systems that cannot sync (EINVAL) keep nothing back to report.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+#else
+    return true;
+#endif
+}
+
+// Makes the renames in Folder durable; failures leave the files as renamed.
+void SyncFolder(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+} // namespace
+
+TKvXCustomProject::TKvXCustomProject(QObject* parent) : QObject(parent) {}
+
+TKvXCustomProject::~TKvXCustomProject()
+{
+    delete FOwnProgressDlg.data();
+}
+
+// ---- operations ----
+
+bool TKvXCustomProject::Exclusive(const std::function<bool()>& operation)
+{
+    if (FRunning)
+        return false;
+    struct TRunning {
+        int& Counter;
+        ~TRunning() { --Counter; }
+    } running{++FRunning};
+    return operation();
+}
+
+bool TKvXCustomProject::New()
+{
+    return Exclusive([this] { return RunNew(); });
+}
+
+bool TKvXCustomProject::Open(const QString& fileName, bool askName)
+{
+    return Exclusive([&] { return RunLoad(fileName, askName, false); });
+}
+
+bool TKvXCustomProject::OpenTemplate(const QString& fileName, bool askName)
+{
+    return Exclusive([&] { return RunLoad(fileName, askName, true); });
+}
+
+bool TKvXCustomProject::Save()
+{
+    return Exclusive([this] { return RunSave(); });
+}
+
+bool TKvXCustomProject::SaveAs()
+{
+    return Exclusive([this] { return RunSaveAs(); });
+}
+
+bool TKvXCustomProject::SaveChangesQuery()
+{
+    return Exclusive([this] { return RunSaveChangesQuery(); });
+}
+
+bool TKvXCustomProject::Revert()
+{
+    return Exclusive([this] { return RunRevert(); });
+}
+
+bool TKvXCustomProject::RunRevert()
+{
+    if (FFileName.isEmpty())
+        return true;
+    const QString text = RevertText.isEmpty()
+                             ? KvWord("MsgRevertWarning", "All changes to the current document will be lost!")
+                             : RevertText;
+    if (KvMessageDlg(Window(), text, miInformation, {{"CapOK", mrOk}, {"CapCancel", mrCancel}}, mrOk) != mrOk)
+        return true;
+    FModified = false;
+    return RunLoad(FFileName, false, false);
+}
+
+bool TKvXCustomProject::RunSaveChangesQuery()
+{
+    if (!FModified)
+        return true;
+    const QString name = FFileName.isEmpty() ? KvWord("CapUntitled", "Untitled") : FFileName;
+    const QString pattern = SaveChangesText.isEmpty() ? KvWord("MsgSaveChangesToProject", "Save changes to project %s")
+                                                      : SaveChangesText;
+    switch (KvAskYesNoCancel(Window(), KvWord("CapConfirm", "Confirm"), FormatWord(pattern, name), mrYes)) {
+    case mrCancel:
+        SetState(psAbandoned);
+        return false;
+    case mrNo:
+        FModified = false;
+        return true;
+    case mrYes:
+        if (RunSave())
+            return true;
+        SetState(psAbandoned);
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool TKvXCustomProject::RunNew()
+{
+    Reset();
+    if (!RunSaveChangesQuery())
+        return false;
+    FBusy = pbNew;
+    FFileName.clear();
+    FModified = false;
+    ProgressStart(KvWord("CapWorking", "Working"), CanCancelNew);
+    DoInitProject();
+    ProgressNext();
+    DoNewProject();
+    ProgressNext();
+    DoProjectToForm();
+    ProgressStep();
+    const bool result = FState == psNone;
+    ProgressStop();
+    ShowFailure(FState == psFailed, QString());
+    Recover();
+    FModified = false;
+    FBusy = pbNone;
+    DoStatusFileChanged();
+    return result;
+}
+
+bool TKvXCustomProject::RunLoad(QString fileName, bool askName, bool fromTemplate)
+{
+    Reset();
+    if (!RunSaveChangesQuery())
+        return false;
+    TKvXOpenDialog* dialog = fromTemplate ? FOpenTemplateDlg : FOpenDlg;
+    if (askName && dialog) {
+        if (!dialog->Execute()) {
+            SetState(psAbandoned);
+            return false;
+        }
+        fileName = dialog->FileName;
+    }
+    // A project made from a template is untitled; cleared only now, so that answering Yes to the
+    // question above still saved the previous project under its own name.
+    if (fromTemplate)
+        FFileName.clear();
+    QString& loaded = fromTemplate ? FTemplateFileName : FFileName;
+    loaded = AbsoluteName(fileName);
+    const QString name = loaded;
+    FBusy = fromTemplate ? pbOpenTemplate : pbOpen;
+    ProgressStart(KvWord("CapLoading", "Loading"), fromTemplate ? CanCancelOpenTemplate : CanCancelOpen);
+    DoInitProject();
+    ProgressNext();
+    if (!QFileInfo(name).isFile())
+        SetState(psFailed);
+    else if (!(fromTemplate ? DoOpenTemplate() : DoOpenProject()))
+        SetState(psFailed);
+    else if (!fromTemplate)
+        AddRecent(name);
+    // Filling the page fires the window's change events; none of them is the user's change.
+    FModified = false;
+    ProgressNext();
+    DoProjectToForm();
+    ProgressStep();
+    const bool result = FState == psNone;
+    FModified = false;
+    FBusy = pbNone;
+    ProgressStop();
+    if (FState == psFailed && !fromTemplate)
+        RemoveRecent(name);
+    if (FState == psFailed || FState == psCancelled)
+        loaded.clear();
+    ShowFailure(FState == psFailed,
+                fromTemplate ? FormatWord(KvWord("MsgUnableOpenTemplate", "Unable to open template %s"), name)
+                             : FormatWord(KvWord("MsgUnableOpenFile", "Unable to open file %s!"), name));
+    Recover();
+    DoStatusFileChanged();
+    return result;
+}
+
+bool TKvXCustomProject::RunSave()
+{
+    Reset();
+    // A backup opened directly is never overwritten by a plain Save.
+    if (FFileName.isEmpty() || ExtensionOf(FFileName).contains(QLatin1Char('~')))
+        return RunSaveAs();
+    FBusy = pbSave;
+    ProgressStart(KvWord("CapSaving", "Saving"), CanCancelSave);
+    DoFormToProject();
+    ProgressNext();
+    if (FState == psNone) {
+        const QString folder = QFileInfo(FFileName).absolutePath();
+        FTempFileName = FreeTempName(folder);
+        if (FTempFileName.isEmpty()) {
+            FErrorText = QLatin1String("Error Too Many Files In Dir ") + QDir::toNativeSeparators(folder);
+            SetState(psFailed);
+        } else if (!DoSaveProject() || !CompleteOnDisk(FTempFileName)) {
+            // The previous file and its backup have not been touched yet.
+            SetState(psFailed);
+        }
+    }
+    ProgressNext();
+    if (FState == psNone && !ReplaceProjectFile())
+        SetState(psFailed);
+    ProgressStep();
+    if (FState == psNone)
+        FModified = false;
+    ProgressStep();
+    const bool result = FState == psNone;
+
+    if (!FTempFileName.isEmpty() && PathTaken(FTempFileName))
+        QFile::remove(FTempFileName);
+    FTempFileName.clear();
+    FBusy = pbNone;
+    ProgressStop();
+    if (QFileInfo(FFileName).isFile())
+        AddRecent(FFileName);
+    ShowFailure(FState == psFailed,
+                FormatWord(KvWord("MsgUnableSave", "Unable to save %s"), FFileName) + QLatin1String("\r\n") +
+                    KvWord("MsgDiskFull", "Disk may be full or write protected!"));
+    DoStatusFileChanged();
+    return result;
+}
+
+bool TKvXCustomProject::ReplaceProjectFile()
+{
+    const QString file = FFileName;
+    const QString folder = QFileInfo(file).absolutePath();
+    const bool fileExists = PathTaken(file);
+    if (fileExists && !QFileInfo(file).isFile())
+        return false; // never move a folder that happens to carry the name
+    QString backup = CreateBackup ? BackupFileName(file) : QString();
+    if (backup == file)
+        backup.clear(); // no extension to mark a backup by
+
+    if (backup.isEmpty() || !fileExists) {
+        // One rename replaces the old file: the name holds either the old or the new file.
+        if (!RenameFile(FTempFileName, file))
+            return false;
+        SyncFolder(folder);
+        return true;
+    }
+
+    // The previous backup waits under a free name until the new file is in place, so that any
+    // failure below can put every file back.
+    QString previousBackup;
+    if (PathTaken(backup)) {
+        if (!QFileInfo(backup).isFile())
+            return false;
+        previousBackup = FreeTempName(folder);
+        if (previousBackup.isEmpty() || !RenameFile(backup, previousBackup))
+            return false;
+    }
+    if (!RenameFile(file, backup)) {
+        if (!previousBackup.isEmpty())
+            RenameFile(previousBackup, backup);
+        return false;
+    }
+    if (!RenameFile(FTempFileName, file)) {
+        RenameFile(backup, file);
+        if (!previousBackup.isEmpty())
+            RenameFile(previousBackup, backup);
+        return false;
+    }
+    if (!previousBackup.isEmpty())
+        QFile::remove(previousBackup);
+    SyncFolder(folder);
+    return true;
+}
+
+bool TKvXCustomProject::RunSaveAs()
+{
+    Reset();
+    if (!FSaveDlg)
+        return false;
+    FSaveDlg->FileName = FFileName;
+    if (!FSaveDlg->Execute()) {
+        SetState(psAbandoned);
+        return false;
+    }
+    const QString previous = FFileName;
+    FFileName = AbsoluteName(FSaveDlg->FileName);
+    if (RunSave())
+        return true;
+    // Nothing was written under the new name: the project keeps the name of the file it is.
+    FFileName = previous;
+    DoStatusFileChanged();
+    return false;
+}
+
+void TKvXCustomProject::Recover()
+{
+    if (!AutoErrorHandling || (FState != psFailed && FState != psCancelled))
+        return;
+    const TKvProjectState state = FState;
+    FState = psNone;
+    DoInitProject();
+    FState = psNone; // a failing handler must not keep the page from being shown
+    DoProjectToForm();
+    FState = state;
+}
+
+void TKvXCustomProject::CancelWorking()
+{
+    if (FState != psCancelled)
+        SetState(psCancelled);
+}
+
+void TKvXCustomProject::Reset()
+{
+    FErrorText.clear();
+    FState = psNone;
+}
+
+void TKvXCustomProject::SetState(TKvProjectState value)
+{
+    // The first outcome of an operation is the one it reports.
+    if (FState != psNone || value == psNone)
+        return;
+    FState = value;
+    if (value == psCancelled)
+        ProgressCancelled();
+    else
+        ProgressStop();
+}
+
+QWidget* TKvXCustomProject::Window() const
+{
+    return qobject_cast<QWidget*>(parent());
+}
+
+void TKvXCustomProject::ShowFailure(bool failed, const QString& standardText)
+{
+    const QString caption = KvWord("CapWarning", "Warning");
+    if (!FErrorText.isEmpty())
+        KvShowWarning(Window(), caption, FErrorText);
+    else if (failed && !CustomMessagesOnly && !standardText.isEmpty())
+        KvShowWarning(Window(), caption, standardText);
+}
+
+bool TKvXCustomProject::RenameFile(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// ---- events ----
+
+void TKvXCustomProject::FireNotify(const TKvProjectNotify& handler)
+{
+    if (FState != psNone || !handler)
+        return;
+    try {
+        handler(this);
+    } catch (...) {
+        SetState(psFailed);
+    }
+}
+
+bool TKvXCustomProject::FireFileEvent(const TKvProjectFileEvent& handler, const QString& fileName)
+{
+    if (FState != psNone || !handler)
+        return false;
+    try {
+        return handler(this, fileName);
+    } catch (...) {
+        SetState(psFailed);
+        return false;
+    }
+}
+
+void TKvXCustomProject::DoProjectToForm()
+{
+    FireNotify(OnProjectToForm);
+}
+
+void TKvXCustomProject::DoFormToProject()
+{
+    FireNotify(OnFormToProject);
+}
+
+void TKvXCustomProject::DoInitProject()
+{
+    FireNotify(OnInitProject);
+}
+
+void TKvXCustomProject::DoNewProject()
+{
+    FireNotify(OnNewProject);
+}
+
+bool TKvXCustomProject::DoOpenProject()
+{
+    return FireFileEvent(OnOpenProject, FFileName);
+}
+
+bool TKvXCustomProject::DoOpenTemplate()
+{
+    return FireFileEvent(OnOpenTemplate, FTemplateFileName);
+}
+
+bool TKvXCustomProject::DoSaveProject()
+{
+    return FireFileEvent(OnSaveProject, FTempFileName);
+}
+
+void TKvXCustomProject::DoStatusFileChanged()
+{
+    if (!OnStatusFileChanged)
+        return;
+    try {
+        OnStatusFileChanged(this);
+    } catch (...) {
+    }
+}
+
+// ---- recent files ----
+
+void TKvXCustomProject::AddRecent(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    FRecent.removeIf([&](const QString& entry) { return entry.compare(fileName, Qt::CaseInsensitive) == 0; });
+    FRecent.prepend(fileName);
+    while (FRecent.size() > MaxRecent)
+        FRecent.removeLast();
+    if (FRecentMenuFollows)
+        RebuildRecentMenu();
+}
+
+void TKvXCustomProject::RemoveRecent(const QString& fileName)
+{
+    for (qsizetype i = 0; i < FRecent.size(); ++i)
+        if (FRecent[i].compare(fileName, Qt::CaseInsensitive) == 0) {
+            FRecent.removeAt(i);
+            break;
+        }
+    if (FRecentMenuFollows)
+        RebuildRecentMenu();
+}
+
+void TKvXCustomProject::LoadRecent(const QStringList& files)
+{
+    FRecentMenuFollows = false;
+    for (qsizetype i = qMin(files.size(), qsizetype(MaxRecent)) - 1; i >= 0; --i)
+        AddRecent(files[i]);
+    FRecentMenuFollows = true;
+    RebuildRecentMenu();
+}
+
+void TKvXCustomProject::SetRecentMenu(QMenu* menu)
+{
+    FRecentMenu = menu;
+    RebuildRecentMenu();
+}
+
+void TKvXCustomProject::RebuildRecentMenu()
+{
+    if (!FRecentMenu)
+        return;
+    // The entry being clicked may be the one that rebuilds the menu: delete the old entries only
+    // once the click has been handled.
+    for (QAction* action : FRecentMenu->actions()) {
+        FRecentMenu->removeAction(action);
+        if (action->parent() == FRecentMenu)
+            action->deleteLater();
+    }
+    for (qsizetype i = 0; i < FRecent.size(); ++i) {
+        const QString file = FRecent[i];
+        QString shown = file;
+        shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* action = FRecentMenu->addAction(QLatin1Char('&') + QString::number(i) + QLatin1Char(' ') + shown);
+        connect(action, &QAction::triggered, this, [this, file] { Open(file, false); });
+    }
+    FRecentMenu->setEnabled(!FRecent.isEmpty());
+}
+
+// ---- progress ----
+
+void TKvXCustomProject::SetProgressDlg(QProgressDialog* dialog)
+{
+    if (FProgressDlg)
+        disconnect(FProgressDlg, nullptr, this, nullptr);
+    FProgressDlg = dialog;
+    if (dialog)
+        connect(dialog, &QProgressDialog::canceled, this, [this] {
+            if (FCanCancel && FBusy != pbNone)
+                CancelWorking();
+        });
+}
+
+void TKvXCustomProject::ProgressStart(const QString& caption, bool canCancel)
+{
+    FSection = 0;
+    FCanCancel = canCancel;
+    QString text = caption + QLatin1String("...");
+    if (OnWorkingStart)
+        OnWorkingStart(this, FSection, text, ProgressSteps);
+    if (!FProgressDlg) {
+        if (!FOwnProgressDlg) {
+            FOwnProgressDlg = new QProgressDialog(Window());
+            FOwnProgressDlg->reset(); // no showing by itself after the first value
+            FOwnProgressDlg->hide();
+        }
+        SetProgressDlg(FOwnProgressDlg);
+    }
+    QProgressDialog* dialog = FProgressDlg;
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(false);
+    dialog->setWindowTitle(KvApplicationTitle());
+    dialog->setLabelText(text);
+    if (canCancel)
+        dialog->setCancelButtonText(KvWord("CapCancel", "Cancel"));
+    else
+        dialog->setCancelButton(nullptr);
+    // Only a display that offers cancelling takes the user's input during the work.
+    dialog->setWindowModality(canCancel ? Qt::ApplicationModal : Qt::NonModal);
+    dialog->setRange(0, ProgressSteps);
+    dialog->setValue(0);
+    dialog->show();
+    FProgressShown = true;
+    ProgressAdvance(0);
+}
+
+void TKvXCustomProject::ProgressNext()
+{
+    if (FState != psNone)
+        return;
+    ++FSection;
+    if (OnWorkingNext)
+        OnWorkingNext(this, FSection);
+    ProgressAdvance(1);
+}
+
+void TKvXCustomProject::ProgressStep()
+{
+    if (FState != psNone)
+        return;
+    if (OnWorkingStepIt)
+        OnWorkingStepIt(this, FSection);
+    ProgressAdvance(1);
+}
+
+void TKvXCustomProject::ProgressAdvance(int steps)
+{
+    QProgressDialog* dialog = FProgressDlg;
+    if (!FProgressShown || !dialog)
+        return;
+    dialog->setValue(qMin(dialog->value() + steps, dialog->maximum()));
+    // Lets the display paint (and its Cancel button be clicked when offered). Input to the
+    // window and hand-overs from other processes wait; operations asked for meanwhile are refused.
+    const QEventLoop::ProcessEventsFlags paintOnly =
+        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+    QCoreApplication::processEvents(FCanCancel ? QEventLoop::AllEvents : paintOnly);
+}
+
+void TKvXCustomProject::ProgressStop()
+{
+    if (!FProgressShown)
+        return;
+    FProgressShown = false;
+    if (FProgressDlg) {
+        // Also stops the display's own timer, which would show it again after the work.
+        FProgressDlg->reset();
+        FProgressDlg->hide();
+    }
+    if (OnWorkingStop)
+        OnWorkingStop(this, FSection);
+}
+
+void TKvXCustomProject::ProgressCancelled()
+{
+    if (OnWorkingCancel)
+        OnWorkingCancel(this, FSection);
+    FProgressShown = false;
+    if (FProgressDlg) {
+        FProgressDlg->reset();
+        FProgressDlg->hide();
+    }
+}

@@ -1,0 +1,504 @@
+// The export dialog, the export, print and year commands of the main window and the check for
+// coarse pictures, driven through their widgets: typed and chosen resolutions with the picture
+// size they give, the refusal of pictures over 32767 pixels, the JPEG quality controls, the file
+// dialog, printing into a PDF through the print dialog, numbered pictures of a year, and the
+// messages of failures.
+#include "window/MainWindow.h"
+#include "dialogs/ExportDialog.h"
+#include "window/OutputCommands.h"
+#include "designer/PageDesigner.h"
+#include "window/Project.h"
+#include "dialogs/YearDialog.h"
+
+#include "calendar/KvXCalendar.h"
+#include "content/KvXLang.h"
+#include "document/KvXBorderItem.h"
+#include "render/KvPicture.h"
+
+#include "HomeFolder.h"
+#include "KvDialogAnswers.h"
+#include "MainWindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace kvtest;
+
+namespace {
+
+// Chooses entry Index of a combo box with the keyboard, as a user would.
+void ChooseWithKeys(QComboBox* box, int index)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+}
+
+template <typename T>
+T* Child(QWidget* parent, const char* name)
+{
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+QString PdfPageSize(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Page size:\\s+(.*)\\n")).match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// A picture item of 100 x 100 pixels stretched over 40 x 40 mm: 63 DPI on paper.
+void AddCoarsePicture(TKvDorrimalForm& f)
+{
+    TKvXDesignCollection& page = f.CalPage()->Collection();
+    auto* image = static_cast<TKvDImageItem*>(page.AddItemOf(TKvDImageItem::StaticClassInfo()));
+    TKvBitmap pixels(100, 100, pf24bit);
+    pixels.Fill(clRed);
+    TKvPicture picture;
+    picture.AssignBitmap(pixels);
+    image->SetPicture(picture);
+    image->SetPosition(ipStretch);
+    image->SetDisplayName(QStringLiteral("Holiday photo"));
+    image->SetIntegerValue(diWidth, 4000);
+    image->SetIntegerValue(diHeight, 4000);
+    page.SortByZ();
+    f.CalPage()->Rebuild();
+}
+
+} // namespace
+
+class ExportDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void resolutionGivesThePictureSize_data();
+    void resolutionGivesThePictureSize();
+    void qualityControlsFollowOneAnother_data();
+    void qualityControlsFollowOneAnother();
+    void theJpegGroupShowsOnlyForJpeg();
+    void aLanguageSwitchRecaptionsAndResets();
+    void exportWritesThePictureChosen();
+    void cancellingEitherDialogWritesNothing();
+    void anUnwritableTargetIsReported();
+    void printingWritesATrueSizePdf();
+    void aYearExportWritesNumberedPictures();
+    void coarsePicturesAreNamedBeforeExport();
+    void screenshots();
+
+private:
+    std::optional<testsupport::THomeFolder> FHome;
+};
+
+void ExportDialogTest::init()
+{
+    FHome.emplace();
+    QVERIFY(FHome->AddGermanLanguage());
+    QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
+}
+
+void ExportDialogTest::resolutionGivesThePictureSize_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("screen") << 0 << QString() << 72 << "595x842 pixels" << true;
+    QTest::newRow("150") << 1 << QString() << 150 << "1240x1754 pixels" << true;
+    QTest::newRow("300") << 2 << QString() << 300 << "2480x3508 pixels" << true;
+    QTest::newRow("custom 360") << 3 << "360" << 360 << "2976x4209 pixels" << true;
+    QTest::newRow("not a number") << 3 << "abc" << 360 << "2976x4209 pixels" << true;
+    QTest::newRow("below 30") << 3 << "10" << 30 << "248x351 pixels" << true;
+    QTest::newRow("largest allowed") << 3 << "2700" << 2700 << "22323x31571 pixels" << true;
+    QTest::newRow("4800") << 3 << "4800" << 4800 << "39685x56126 pixels" << false;
+    QTest::newRow("above 4800") << 3 << "9999" << 4800 << "39685x56126 pixels" << false;
+}
+
+void ExportDialogTest::resolutionGivesThePictureSize()
+{
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(int, resolution);
+    QFETCH(QString, size);
+    QFETCH(bool, allowed);
+    TExportForm form;
+    form.PageWidth = 21000;
+    form.PageHeight = 29700;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(Child<QLabel>(&form, "whLabel")->text(), QStringLiteral("2480x3508 pixels"));
+    ChooseWithKeys(Child<QComboBox>(&form, "DPIBox"), index);
+    QCOMPARE(Child<QLineEdit>(&form, "DPIEdit")->isVisible(), index == 3);
+    QCOMPARE(Child<QLabel>(&form, "Label1")->isVisible(), index == 3);
+    // Every keystroke that lands beyond the limit is told about once.
+    QString told;
+    if (!allowed)
+        AnswerNextMessage(QStringLiteral("OK"), &told);
+    if (index == 3)
+        TypeInto(Child<QLineEdit>(&form, "DPIEdit"), typed);
+    QCOMPARE(form.Resolution(), resolution);
+    QCOMPARE(Child<QLabel>(&form, "whLabel")->text(), size);
+    QCOMPARE(Child<QPushButton>(&form, "OKBtn")->isEnabled(), allowed);
+    if (!allowed)
+        QTRY_COMPARE(told, QStringLiteral("Unable to export images larger than 32767x32767 pixels!\nUse lower image resolution."));
+    // Nothing else is waiting: the dialog is the active window again.
+    QTRY_VERIFY(!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+}
+
+void ExportDialogTest::qualityControlsFollowOneAnother_data()
+{
+    QTest::addColumn<QString>("how");  // "box", "edit" or "track"
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("entry");
+    QTest::newRow("Low") << "box" << "0" << 2 << 0;
+    QTest::newRow("Medium") << "box" << "1" << 4 << 1;
+    QTest::newRow("High") << "box" << "2" << 7 << 2;
+    QTest::newRow("typed 0") << "edit" << "0" << 1 << 0;
+    QTest::newRow("typed abc") << "edit" << "abc" << 1 << 0;
+    QTest::newRow("typed 5") << "edit" << "5" << 5 << 1;
+    QTest::newRow("typed 99") << "edit" << "99" << 10 << 3;
+    QTest::newRow("track 5") << "track" << "5" << 5 << 1;
+    QTest::newRow("track 6") << "track" << "6" << 6 << 2;
+    QTest::newRow("track 8") << "track" << "8" << 8 << 3;
+}
+
+void ExportDialogTest::qualityControlsFollowOneAnother()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, value);
+    QFETCH(int, position);
+    QFETCH(int, entry);
+    TExportForm form;
+    form.IsJpeg = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* box = Child<QComboBox>(&form, "QualityBox");
+    auto* track = Child<QSlider>(&form, "QualityTrack");
+    auto* edit = Child<QLineEdit>(&form, "QualityEdit");
+    QCOMPARE(track->value(), 10);
+    QCOMPARE(box->currentIndex(), 3);
+    if (how == QLatin1String("box")) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < value.toInt(); ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        // Keys change the box's entry the way a choice from its list does.
+        QCOMPARE(edit->text(), QString::number(position));
+    } else if (how == QLatin1String("edit")) {
+        TypeInto(edit, value);
+    } else {
+        track->setFocus();
+        QTest::keyClick(track, Qt::Key_Home);
+        for (int i = 1; i < value.toInt(); ++i)
+            QTest::keyClick(track, Qt::Key_Right);
+        QCOMPARE(edit->text(), value);
+    }
+    QCOMPARE(track->value(), position);
+    QCOMPARE(box->currentIndex(), entry);
+    QCOMPARE(form.Quality(), position * 10);
+    // Leaving the edit shows the step that counts.
+    Child<QPushButton>(&form, "CancelBtn")->setFocus();
+    QCOMPARE(edit->text(), QString::number(position));
+}
+
+void ExportDialogTest::theJpegGroupShowsOnlyForJpeg()
+{
+    TExportForm form;
+    form.IsJpeg = false;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!Child<QGroupBox>(&form, "JpegGroupBox")->isVisible());
+    const int bmpHeight = form.height();
+    form.hide();
+    form.IsJpeg = true;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(Child<QGroupBox>(&form, "JpegGroupBox")->isVisible());
+    QTRY_VERIFY(form.height() > bmpHeight + Child<QGroupBox>(&form, "JpegGroupBox")->height() / 2);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Export"));
+    QCOMPARE(Child<QPushButton>(&form, "OKBtn")->text(), QStringLiteral("Export"));
+}
+
+void ExportDialogTest::aLanguageSwitchRecaptionsAndResets()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    TExportForm* form = f->Output()->ExportForm();
+    ChooseWithKeys(Child<QComboBox>(form, "DPIBox"), 0);
+    Child<QSlider>(form, "QualityTrack")->setValue(3);
+    QCOMPARE(form->Resolution(), 72);
+    f->LanguageMenu()->actions().at(1)->trigger(); // German
+    QCOMPARE(form->windowTitle(), QStringLiteral("Exportieren"));
+    QCOMPARE(Child<QComboBox>(form, "DPIBox")->currentIndex(), 2);
+    QCOMPARE(Child<QComboBox>(form, "DPIBox")->itemText(0), QStringLiteral("Bildschirm (72 DPI)"));
+    QCOMPARE(Child<QComboBox>(form, "QualityBox")->currentIndex(), 3);
+    QCOMPARE(form->Resolution(), 300);
+    QCOMPARE(f->Action(QStringLiteral("actExportYear"))->text(), QStringLiteral("Jahr..."));
+    f->LanguageMenu()->actions().at(0)->trigger();
+}
+
+void ExportDialogTest::exportWritesThePictureChosen()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    QVERIFY(f->Action(QStringLiteral("actExportJPG"))->isEnabled());
+    const QString jpg = FHome->File(QStringLiteral("page.jpg"));
+    WhenModal<TExportForm>([](TExportForm* form) {
+        QVERIFY(Child<QGroupBox>(form, "JpegGroupBox")->isVisible());
+        ChooseWithKeys(Child<QComboBox>(form, "DPIBox"), 0);
+        Child<QSlider>(form, "QualityTrack")->setValue(5);
+        QTest::mouseClick(Child<QPushButton>(form, "OKBtn"), Qt::LeftButton);
+    });
+    AnswerFileDialog(jpg);
+    f->Action(QStringLiteral("actExportJPG"))->trigger();
+    TKvPicture picture;
+    QVERIFY(picture.LoadFromFile(jpg));
+    QCOMPARE(picture.Width(), 595);
+    QCOMPARE(picture.Height(), 842);
+
+    // The BMP command offers PNG as well; a PNG name writes a PNG.
+    const QString png = FHome->File(QStringLiteral("page.png"));
+    WhenModal<TExportForm>([](TExportForm* form) {
+        QVERIFY(!Child<QGroupBox>(form, "JpegGroupBox")->isVisible());
+        ChooseWithKeys(Child<QComboBox>(form, "DPIBox"), 1);
+        QTest::keyClick(Child<QPushButton>(form, "OKBtn"), Qt::Key_Space);
+    });
+    WhenModal<QFileDialog>([png](QFileDialog* dialog) {
+        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("BMP Images (*.bmp)"), QStringLiteral("PNG Images (*.png)")}));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(png);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    f->Action(QStringLiteral("actExportBMP"))->trigger();
+    QFile file(png);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(8).startsWith("\x89PNG"));
+    QCOMPARE(QImage(png).size(), QSize(1240, 1754));
+    // The page on screen is laid out for the screen again.
+    QVERIFY(f->CalPage()->Collection().Resolution() < 150);
+}
+
+void ExportDialogTest::cancellingEitherDialogWritesNothing()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    bool fileDialogShown = false;
+    WhenModal<TExportForm>([](TExportForm* form) { QTest::mouseClick(Child<QPushButton>(form, "CancelBtn"), Qt::LeftButton); });
+    f->Action(QStringLiteral("actExportJPG"))->trigger();
+    QTest::qWait(100);
+    fileDialogShown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
+    QVERIFY(!fileDialogShown);
+
+    WhenModal<TExportForm>([](TExportForm* form) { QTest::mouseClick(Child<QPushButton>(form, "OKBtn"), Qt::LeftButton); });
+    AnswerFileDialog(QString());
+    f->Action(QStringLiteral("actExportBMP"))->trigger();
+    QCOMPARE(QDir(FHome->Path()).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.jpg")}, QDir::Files),
+             QStringList());
+}
+
+void ExportDialogTest::anUnwritableTargetIsReported()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    // A folder that takes no files: /proc refuses new ones, also to the superuser.
+    const QString target = QStringLiteral("/proc/dorrimal-export-test.png");
+    WhenModal<TExportForm>([](TExportForm* form) {
+        ChooseWithKeys(Child<QComboBox>(form, "DPIBox"), 0);
+        QTest::mouseClick(Child<QPushButton>(form, "OKBtn"), Qt::LeftButton);
+    });
+    AnswerFileDialog(target);
+    QString told;
+    AnswerNextMessage(QStringLiteral("OK"), &told);
+    f->Action(QStringLiteral("actExportBMP"))->trigger();
+    QTRY_COMPARE(told, QStringLiteral("Unable to save %1\nDisk may be full or write protected!").arg(target));
+    QVERIFY(!QFile::exists(target));
+}
+
+void ExportDialogTest::printingWritesATrueSizePdf()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    QPrinter& printer = f->Output()->Printer();
+    const QString pdf = FHome->File(QStringLiteral("page.pdf"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    int dialogs = 0;
+    WhenModal<QPrintDialog>([&f, &dialogs](QPrintDialog* dialog) {
+        ++dialogs;
+        // Asked again while this print has not finished: nothing happens.
+        f->Action(QStringLiteral("actPrint"))->trigger();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+    });
+    f->Action(QStringLiteral("actPrint"))->trigger();
+    QCOMPARE(dialogs, 1);
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(PdfPageSize(pdf), QStringLiteral("595 x 842 pts (A4)"));
+    // An unsaved project prints with the bare title.
+    QCOMPARE(printer.docName(), QStringLiteral("Velmora Dorrimal - "));
+
+    // Cancelling the print dialog prints nothing.
+    QFile::remove(pdf);
+    WhenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
+    f->Action(QStringLiteral("actPrintProof"))->trigger();
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void ExportDialogTest::aYearExportWritesNumberedPictures()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    WhenModal<TYearForm>([](TYearForm* year) {
+        const TKvMonthSeries usual = year->Series();
+        QCOMPARE(usual.First, QDate(Today().year() + 1, 1, 1));
+        QCOMPARE(usual.Count, 12);
+        ChooseWithKeys(year->findChild<QComboBox*>(QStringLiteral("MonthBox")), 10); // November
+        auto* yearEdit = year->findChild<QSpinBox*>(QStringLiteral("YearEdit"));
+        yearEdit->setFocus();
+        yearEdit->selectAll();
+        QTest::keyClicks(yearEdit, QStringLiteral("2027"));
+        auto* count = year->findChild<QSpinBox*>(QStringLiteral("CountEdit"));
+        count->setFocus();
+        count->selectAll();
+        QTest::keyClicks(count, QStringLiteral("3"));
+        QVERIFY(!year->findChild<QCheckBox*>(QStringLiteral("ProofCheck")));
+        QTest::mouseClick(year->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    });
+    WhenModal<TExportForm>([](TExportForm* form) {
+        ChooseWithKeys(Child<QComboBox>(form, "DPIBox"), 3);
+        TypeInto(Child<QLineEdit>(form, "DPIEdit"), QStringLiteral("30"));
+        QTest::mouseClick(Child<QPushButton>(form, "OKBtn"), Qt::LeftButton);
+    });
+    AnswerFileDialog(FHome->File(QStringLiteral("wall.jpg")));
+    f->Action(QStringLiteral("actExportYear"))->trigger();
+    QCOMPARE(QDir(FHome->Path()).entryList({QStringLiteral("wall*")}, QDir::Files),
+             (QStringList{QStringLiteral("wall-2027-11.jpg"), QStringLiteral("wall-2027-12.jpg"),
+                          QStringLiteral("wall-2028-01.jpg")}));
+    QCOMPARE(QImage(FHome->File(QStringLiteral("wall-2027-12.jpg"))).size(), QSize(248, 351));
+
+    // Again: the series is there, and the user is asked before it is replaced.
+    WhenModal<TYearForm>([](TYearForm* year) {
+        year->SetSeries(TKvMonthSeries{QDate(2027, 11, 1), 3});
+        QTest::mouseClick(year->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    });
+    WhenModal<TExportForm>([](TExportForm* form) { QTest::mouseClick(Child<QPushButton>(form, "OKBtn"), Qt::LeftButton); });
+    AnswerFileDialog(FHome->File(QStringLiteral("wall.jpg")));
+    QString asked;
+    AnswerNextMessage(QStringLiteral("No"), &asked);
+    f->Action(QStringLiteral("actExportYear"))->trigger();
+    QCOMPARE(asked, QStringLiteral("wall-2027-11.jpg already exists.\nReplace the pictures of this series?"));
+    QCOMPARE(QImage(FHome->File(QStringLiteral("wall-2027-12.jpg"))).size(), QSize(248, 351));
+}
+
+void ExportDialogTest::coarsePicturesAreNamedBeforeExport()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    AddCoarsePicture(*f);
+    QString told;
+    bool exportShown = false;
+    AnswerNextMessage(QStringLiteral("Cancel"), &told);
+    f->Action(QStringLiteral("actExportJPG"))->trigger();
+    QCOMPARE(told, QStringLiteral("These pictures print below 150 DPI at their size on paper and may look blurred:\n"
+                                  "    Holiday photo: 63 DPI"));
+    QTest::qWait(50);
+    exportShown = qobject_cast<TExportForm*>(QApplication::activeModalWidget()) != nullptr;
+    QVERIFY(!exportShown);
+
+    // Going on with "do not show again" ticked: the dialog follows, and the next export asks no more.
+    WhenModal<QMessageBox>([](QMessageBox* box) {
+        if (box->checkBox())
+            box->checkBox()->setChecked(true);
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QLatin1String("Continue"))
+                b->click();
+    });
+    WhenModal<TExportForm>([&exportShown](TExportForm* form) {
+        exportShown = true;
+        form->reject();
+    });
+    f->Action(QStringLiteral("actExportJPG"))->trigger();
+    QVERIFY(exportShown);
+    QVERIFY(f->Output()->PreflightQuiet());
+    exportShown = false;
+    WhenModal<TExportForm>([&exportShown](TExportForm* form) {
+        exportShown = true;
+        form->reject();
+    });
+    f->Action(QStringLiteral("actExportBMP"))->trigger();
+    QVERIFY(exportShown);
+    // Kept in the settings.
+    f->close();
+    f.reset();
+    auto g = StartedWindow();
+    QVERIFY(g);
+    QVERIFY(g->Output()->PreflightQuiet());
+}
+
+void ExportDialogTest::screenshots()
+{
+    // DORRIMAL_SCREENSHOTS=folder writes the dialogs in both languages for a look.
+    const QString folder = qEnvironmentVariable("DORRIMAL_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    auto f = StartedWindow();
+    QVERIFY(f);
+    AddCoarsePicture(*f);
+    for (const char* language : {"en", "de"}) {
+        const QString suffix = QLatin1String(language);
+        if (suffix == QLatin1String("de"))
+            f->LanguageMenu()->actions().at(1)->trigger();
+        TExportForm* form = f->Output()->ExportForm();
+        form->IsJpeg = true;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->grab().save(folder + QStringLiteral("/export-jpg-%1.png").arg(suffix));
+        ChooseWithKeys(Child<QComboBox>(form, "DPIBox"), 3);
+        form->grab().save(folder + QStringLiteral("/export-custom-%1.png").arg(suffix));
+        form->hide();
+        TYearForm year(f.get(), true);
+        year.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&year));
+        year.grab().save(folder + QStringLiteral("/year-%1.png").arg(suffix));
+        year.hide();
+        WhenModal<QMessageBox>([folder, suffix](QMessageBox* box) {
+            box->grab().save(folder + QStringLiteral("/preflight-%1.png").arg(suffix));
+            box->reject();
+        });
+        f->Output()->Preflight();
+        f->Output()->SetPreflightQuiet(false);
+    }
+}
+
+QTEST_MAIN(ExportDialogTest)
+#include "ExportDialogTest.moc"

@@ -1,0 +1,465 @@
+// The main window with real widgets and events: start-up, new items with their names and counters,
+// the design tree in step with the page, z-order, lock, zoom, grid, renaming, deleting, language
+// switching and the settings round trip.
+#include "window/MainWindow.h"
+#include "designer/PageDesigner.h"
+#include "window/Project.h"
+#include "panels/PagePanel.h"
+#include "panels/ObjectPanel.h"
+
+#include "calendar/KvXMonthItem.h"
+#include "content/KvXLang.h"
+#include "document/KvXBorderItem.h"
+#include "document/KvXShapeItem.h"
+#include "document/KvXTextItem.h"
+
+#include "HomeFolder.h"
+#include "KvDialogAnswers.h"
+#include "MainWindow.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace kvtest;
+
+namespace {
+
+TKvDesignItem* Item(TKvDorrimalForm& f, int i)
+{
+    return f.CalPage()->Collection().DesignItem(i);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void startupGivesABlankProjectAtFitHeight();
+    void insertedItemsAreNumberedPerKindAndSelected();
+    void aResizedItemIsTheLookOfTheNextOfItsKind();
+    void anImageFromAFileTakesItsSizeAt150Dpi();
+    void anOpenedProjectRecountsTheItems();
+    void saveAndReopenKeepsThePage();
+    void replacingAModifiedPageAsksFirst();
+    void zOrderActsOnTheFirstSelectedInPaintOrder();
+    void lockAndUnlockTheFirstSelected();
+    void zoomActionsCheckOneAnother();
+    void gridAndGuidesToggle();
+    void treeAndPageSelectionFollowEachOther();
+    void renamingInTheTreeNamesTheItem();
+    void deleteInTheTreeDeletesOnThePage();
+    void languageSwitchRecaptionsEverything();
+    void settingsRoundTrip();
+    void screenshots();
+
+private:
+    std::optional<testsupport::THomeFolder> FHome;
+};
+
+void MainWindowTest::init()
+{
+    // Every test starts from an empty private home folder holding the German language file.
+    FHome.emplace();
+    QVERIFY(FHome->AddGermanLanguage());
+    // Each window starts from the built-in English language.
+    QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
+}
+
+void MainWindowTest::startupGivesABlankProjectAtFitHeight()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    QCOMPARE(NodeTexts(f->DesignTree()), QStringList{QStringLiteral("Page Setup")});
+    QCOMPARE(f->CalPage()->Zoom(), zoHeight);
+    QVERIFY(f->Action(QStringLiteral("actZoomHeight"))->isChecked());
+    QCOMPARE(f->StatusText(0), QStringLiteral("Paper: A4 210 x 297 mm"));
+    QCOMPARE(f->StatusText(1), QStringLiteral("Untitled"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("Velmora Dorrimal 2.0"));
+    QVERIFY(!f->Action(QStringLiteral("actPaste"))->isEnabled());
+    // The page fills the height of its scroll box.
+    QVERIFY(f->CalPage()->height() > 300);
+    QVERIFY(!f->Prj()->Modified());
+}
+
+void MainWindowTest::insertedItemsAreNumberedPerKindAndSelected()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    for (const char* a : {"actNewRect", "actNewRect", "actNewRoundRect", "actNewEllipse", "actNewMonth", "actNewText"})
+        f->Action(QString::fromLatin1(a))->trigger();
+    TKvXDesignCollection& page = f->CalPage()->Collection();
+    QCOMPARE(page.Count(), 6);
+    QCOMPARE(Item(*f, 2)->DisplayName(), QStringLiteral("Rectangle 3"));
+    QCOMPARE(static_cast<TKvDShapeItem*>(Item(*f, 2))->ShapeType(), stRoundRect);
+    QCOMPARE(Item(*f, 3)->DisplayName(), QStringLiteral("Ellipse 1"));
+    QCOMPARE(Item(*f, 4)->DisplayName(), QStringLiteral("Month 1"));
+    QCOMPARE(Item(*f, 5)->DisplayName(), QStringLiteral("Text 1"));
+    QCOMPARE(static_cast<TKvDTextItem*>(Item(*f, 5))->Text(), QStringLiteral("Text"));
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(Item(*f, i)->Left(), 500);
+        QCOMPARE(Item(*f, i)->Top(), 500);
+        QVERIFY(Item(*f, i)->Width() > 0);
+    }
+    // The newest is selected on the page and in the tree; group nodes appear as kinds first occur.
+    QCOMPARE(page.Selection.Count(), 1);
+    QCOMPARE(page.Selection.Item(0), Item(*f, 5));
+    QCOMPARE(f->DesignTree()->currentItem()->text(0), QStringLiteral("Text 1"));
+    QCOMPARE(NodeTexts(f->DesignTree()),
+             (QStringList{QStringLiteral("Page Setup"), QStringLiteral("Shapes"), QStringLiteral("  Rectangle 1"),
+                          QStringLiteral("  Rectangle 2"), QStringLiteral("  Rectangle 3"),
+                          QStringLiteral("  Ellipse 1"), QStringLiteral("Months"), QStringLiteral("  Month 1"),
+                          QStringLiteral("Texts"), QStringLiteral("  Text 1")}));
+    QVERIFY(f->Prj()->Modified());
+}
+
+void MainWindowTest::aResizedItemIsTheLookOfTheNextOfItsKind()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewEllipse"))->trigger();
+    TKvDesignItem* first = Item(*f, 0);
+    const int width = first->Width();
+    // Drag the bottom-right handle of the selected ellipse.
+    const TRect& h = first->HitRects[4];
+    const QPoint from(h.Left + 3, h.Top + 3);
+    TKvXPageDesigner* d = f->CalPage();
+    QTest::mousePress(d, Qt::LeftButton, {}, from);
+    QTest::mouseMove(d, from + QPoint(30, 20));
+    QTest::mouseRelease(d, Qt::LeftButton, {}, from + QPoint(30, 20));
+    QVERIFY(first->Width() > width);
+    f->Action(QStringLiteral("actNewEllipse"))->trigger();
+    QCOMPARE(Item(*f, 1)->Width(), first->Width());
+    QCOMPARE(Item(*f, 1)->Height(), first->Height());
+    // Other kinds keep their own looks.
+    f->Action(QStringLiteral("actNewRect"))->trigger();
+    QCOMPARE(Item(*f, 2)->Width(), width);
+}
+
+void MainWindowTest::anImageFromAFileTakesItsSizeAt150Dpi()
+{
+    const QString file = FHome->File(QStringLiteral("photo.png"));
+    QImage photo(300, 150, QImage::Format_RGB32);
+    photo.fill(QColor(30, 120, 200));
+    QVERIFY(photo.save(file));
+    auto f = StartedWindow();
+    QVERIFY(f);
+    // Cancelling the picture dialog creates nothing.
+    AnswerFileDialog(QString());
+    f->Action(QStringLiteral("actNewImage"))->trigger();
+    QCOMPARE(f->CalPage()->Collection().Count(), 0);
+    AnswerFileDialog(file);
+    f->Action(QStringLiteral("actNewImage"))->trigger();
+    QCOMPARE(f->CalPage()->Collection().Count(), 1);
+    auto* image = static_cast<TKvDImageItem*>(Item(*f, 0));
+    QCOMPARE(image->DisplayName(), QStringLiteral("Image 1"));
+    QCOMPARE(image->Width(), 5080); // 300 pixels at 150 per inch
+    QCOMPARE(image->Height(), 2540);
+    QVERIFY(image->ProportionalScale());
+    QCOMPARE(image->FileName(), file);
+    QCOMPARE(image->Picture().Width(), 300);
+}
+
+void MainWindowTest::anOpenedProjectRecountsTheItems()
+{
+    const QString file = FHome->File(QStringLiteral("four months.vqp"));
+    {
+        TDorrimDesignBase doc;
+        for (int i = 0; i < 4; ++i) {
+            TKvDesignItem* m = doc.Months.AddItem();
+            m->SetIntegerValue(diWidth, 5000);
+            m->SetIntegerValue(diHeight, 4000);
+            m->SetDisplayName(QStringLiteral("Month %1").arg(i + 1));
+        }
+        QVERIFY(doc.SaveToFile(file, true));
+    }
+    auto f = StartedWindow();
+    QVERIFY(f);
+    QVERIFY(f->Prj()->Open(file, false));
+    QCOMPARE(f->Counter(TKvDorrimalForm::ctMonths), 4);
+    f->Action(QStringLiteral("actNewMonth"))->trigger();
+    QCOMPARE(Item(*f, 4)->DisplayName(), QStringLiteral("Month 5"));
+    QCOMPARE(f->StatusText(1), file);
+}
+
+void MainWindowTest::saveAndReopenKeepsThePage()
+{
+    const QString file = FHome->File(QStringLiteral("calendar.vqp"));
+    {
+        auto f = StartedWindow();
+        QVERIFY(f);
+        f->Action(QStringLiteral("actNewMonth"))->trigger();
+        f->Action(QStringLiteral("actNewEllipse"))->trigger();
+        // Untitled: Save asks for a name.
+        AnswerFileDialog(file);
+        f->Action(QStringLiteral("actSave"))->trigger();
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!f->Prj()->Modified());
+        QCOMPARE(f->StatusText(1), file);
+        // Saved again: the previous version is the backup.
+        f->Action(QStringLiteral("actNewRect"))->trigger();
+        f->Action(QStringLiteral("actSave"))->trigger();
+        QVERIFY(QFile::exists(FHome->File(QStringLiteral("calendar.~vqp"))));
+        f->close();
+    }
+    auto g = StartedWindow(file);
+    QVERIFY(g);
+    QTRY_COMPARE(g->Prj()->FileName(), file); // the start timer opens it
+    QCOMPARE(g->CalPage()->Collection().Count(), 3);
+    QCOMPARE(NodeTexts(g->DesignTree()).size(), 6); // page set-up, two groups, three items
+    QVERIFY(!g->Prj()->Modified());
+    // The recent list holds it.
+    QCOMPARE(g->Prj()->RecentFiles().value(0), file);
+}
+
+void MainWindowTest::replacingAModifiedPageAsksFirst()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewMonth"))->trigger();
+    QVERIFY(f->Prj()->Modified());
+    AnswerNextMessage(QStringLiteral("Cancel"));
+    f->Action(QStringLiteral("actNew"))->trigger();
+    QCOMPARE(f->CalPage()->Collection().Count(), 1);
+    QVERIFY(f->Prj()->Modified());
+    // Closing asks too; Cancel keeps the window.
+    AnswerNextMessage(QStringLiteral("Cancel"));
+    QVERIFY(!f->close());
+    QVERIFY(f->isVisible());
+    AnswerNextMessage(QStringLiteral("No"));
+    f->Action(QStringLiteral("actNew"))->trigger();
+    QCOMPARE(f->CalPage()->Collection().Count(), 0);
+    QCOMPARE(NodeTexts(f->DesignTree()), QStringList{QStringLiteral("Page Setup")});
+    QVERIFY(!f->Prj()->Modified());
+    // Not modified: no question at all.
+    QVERIFY(f->close());
+}
+
+void MainWindowTest::zOrderActsOnTheFirstSelectedInPaintOrder()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    for (int i = 0; i < 3; ++i)
+        f->Action(QStringLiteral("actNewRect"))->trigger();
+    TKvXDesignCollection& page = f->CalPage()->Collection();
+    TKvDesignItem* a = Item(*f, 0);
+    TKvDesignItem* c = Item(*f, 2);
+    a->SetSelected(true);
+    c->SetSelected(true);
+    f->Action(QStringLiteral("actZUp"))->trigger(); // only A, the first in paint order, moves
+    QCOMPARE(page.ZOrder.IndexOf(a), 1);
+    QCOMPARE(page.ZOrder.IndexOf(c), 2);
+    f->Action(QStringLiteral("actBringToFront"))->trigger();
+    QCOMPARE(page.ZOrder.IndexOf(a), 2);
+    f->Action(QStringLiteral("actSendToBack"))->trigger(); // now C comes first in paint order
+    QCOMPARE(page.ZOrder.IndexOf(c), 0);
+    QCOMPARE(c->ZIdx(), 0);
+    // At the back already: nothing moves, the page is still rendered and changed.
+    int changed = 0;
+    f->CalPage()->SetOnChanged([&](TKvXPageDesigner*) { ++changed; });
+    f->Action(QStringLiteral("actZDown"))->trigger();
+    QCOMPARE(page.ZOrder.IndexOf(c), 0);
+    QCOMPARE(changed, 1);
+}
+
+void MainWindowTest::lockAndUnlockTheFirstSelected()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewEllipse"))->trigger();
+    TKvDesignItem* item = Item(*f, 0);
+    f->Action(QStringLiteral("actLock"))->trigger();
+    QVERIFY(item->Locked());
+    f->Action(QStringLiteral("actUnLock"))->trigger();
+    QVERIFY(!item->Locked());
+}
+
+void MainWindowTest::zoomActionsCheckOneAnother()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    struct Case {
+        const char* action;
+        TKvZoomType zoom;
+        int size;
+    };
+    for (const Case& c : {Case{"actZoom200", zoCustom, 200}, Case{"actZoomWidth", zoWidth, 200},
+                          Case{"actZoom100", zoCustom, 100}, Case{"actZoomHeight", zoHeight, 100}}) {
+        f->Action(QString::fromLatin1(c.action))->trigger();
+        QCOMPARE(f->CalPage()->Zoom(), c.zoom);
+        QCOMPARE(f->CalPage()->ZoomSize(), c.size);
+        for (const char* other : {"actZoomWidth", "actZoomHeight", "actZoom100", "actZoom200"})
+            QCOMPARE(f->Action(QString::fromLatin1(other))->isChecked(), qstrcmp(other, c.action) == 0);
+    }
+    f->Action(QStringLiteral("actZoomIn"))->trigger(); // from a fit, zooming starts at the last size
+    QCOMPARE(f->CalPage()->ZoomSize(), 125);
+    QCOMPARE(f->CalPage()->Zoom(), zoCustom);
+}
+
+void MainWindowTest::gridAndGuidesToggle()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actShowGrid"))->trigger();
+    QVERIFY(f->Document().ShowGrid);
+    QVERIFY(f->CalPage()->GetBooleanValue(dbShowGrid));
+    QVERIFY(f->Action(QStringLiteral("actShowGrid"))->isChecked());
+    f->Action(QStringLiteral("actShowGrid"))->trigger();
+    QVERIFY(!f->CalPage()->GetBooleanValue(dbShowGrid));
+    f->Action(QStringLiteral("actShowGuides"))->trigger();
+    QVERIFY(f->CalPage()->GetBooleanValue(dbShowGuides));
+}
+
+void MainWindowTest::treeAndPageSelectionFollowEachOther()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewRect"))->trigger();
+    f->Action(QStringLiteral("actNewMonth"))->trigger();
+    TKvDesignItem* rect = Item(*f, 0);
+    Item(*f, 1)->SetIntegerValue(diLeft, 10000);
+    Item(*f, 1)->SetIntegerValue(diTop, 15000);
+    TKvXPageDesigner* d = f->CalPage();
+    d->Rebuild();
+    // A click on the rectangle selects its node.
+    QTest::mouseClick(d, Qt::LeftButton, {}, Centre(rect));
+    QVERIFY(rect->Selected());
+    QCOMPARE(f->DesignTree()->currentItem()->text(0), QStringLiteral("Rectangle 1"));
+    QVERIFY(!f->PagePanel()->isVisible()); // an item's node shows the object panel instead
+    QVERIFY(f->ToolPanel()->isVisible());
+    QCOMPARE(f->ToolPanel()->Item(), rect);
+    // Choosing the page set-up node clears the page's selection.
+    f->DesignTree()->setCurrentItem(f->DesignTree()->topLevelItem(0));
+    QCOMPARE(d->Collection().Selection.Count(), 0);
+    // Clicking empty page selects the page set-up node.
+    QTest::mouseClick(d, Qt::LeftButton, {}, Centre(rect)); // select again
+    QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(d->width() - 4, d->height() - 4));
+    QCOMPARE(f->DesignTree()->currentItem(), f->DesignTree()->topLevelItem(0));
+    QVERIFY(f->PagePanel()->isVisible());
+    QVERIFY(!f->ToolPanel()->isVisible());
+}
+
+void MainWindowTest::renamingInTheTreeNamesTheItem()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewText"))->trigger();
+    f->Prj()->SetModified(false);
+    QTreeWidgetItem* node = f->DesignTree()->currentItem();
+    QVERIFY(node->flags() & Qt::ItemIsEditable);
+    f->DesignTree()->editItem(node);
+    auto* editor = f->DesignTree()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Heading"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor commits on its next turn of the event loop.
+    QTRY_COMPARE(Item(*f, 0)->DisplayName(), QStringLiteral("Heading"));
+    QVERIFY(f->Prj()->Modified());
+    // Group nodes carry no item and cannot be renamed.
+    QVERIFY(!(f->DesignTree()->topLevelItem(0)->flags() & Qt::ItemIsEditable));
+}
+
+void MainWindowTest::deleteInTheTreeDeletesOnThePage()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewRect"))->trigger();
+    f->Action(QStringLiteral("actNewRect"))->trigger();
+    f->DesignTree()->setFocus();
+    AnswerNextMessage(QStringLiteral("Yes"));
+    QTest::keyClick(f->DesignTree(), Qt::Key_Delete);
+    QTRY_COMPARE(f->CalPage()->Collection().Count(), 1);
+    QCOMPARE(Item(*f, 0)->DisplayName(), QStringLiteral("Rectangle 1"));
+    // The tree is rebuilt without the deleted item.
+    QCOMPARE(NodeTexts(f->DesignTree()),
+             (QStringList{QStringLiteral("Page Setup"), QStringLiteral("Shapes"), QStringLiteral("  Rectangle 1")}));
+}
+
+void MainWindowTest::languageSwitchRecaptionsEverything()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    f->Action(QStringLiteral("actNewMonth"))->trigger();
+    QMenu* languages = f->LanguageMenu();
+    QStringList names;
+    for (QAction* a : languages->actions())
+        names << a->text();
+    QCOMPARE(names, (QStringList{QStringLiteral("English"), QStringLiteral("Deutsch")}));
+    QVERIFY(languages->actions().at(0)->isChecked());
+    languages->actions().at(1)->trigger();
+    QVERIFY(languages->actions().at(1)->isChecked());
+    QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
+    QCOMPARE(f->Action(QStringLiteral("actNewMonth"))->text(), QStringLiteral("Monat"));
+    QCOMPARE(f->DesignTree()->topLevelItem(1)->text(0), QStringLiteral("Monate"));
+    QVERIFY(f->StatusText(0).startsWith(QStringLiteral("Papier: ")));
+    QCOMPARE(f->StatusText(1), QStringLiteral("Unbenannt"));
+    // Items keep the names they were given.
+    QCOMPARE(Item(*f, 0)->DisplayName(), QStringLiteral("Month 1"));
+    languages->actions().at(0)->trigger();
+    QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+}
+
+void MainWindowTest::settingsRoundTrip()
+{
+    {
+        auto f = StartedWindow();
+        QVERIFY(f);
+        f->LanguageMenu()->actions().at(1)->trigger(); // German
+        f->resize(700, 500); // inside the offscreen screen
+        f->close();
+    }
+    QVERIFY(QFile::exists(FHome->File(QStringLiteral("dorrim.ini"))));
+    auto g = StartedWindow();
+    QVERIFY(g);
+    QCOMPARE(g->Ini().LangID, 7);
+    QVERIFY(g->LanguageMenu()->actions().at(1)->isChecked());
+    QCOMPARE(g->menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
+    QCOMPARE(g->size(), QSize(700, 500));
+    // A settings file that does not read leaves the defaults.
+    g.reset();
+    QFile bad(FHome->File(QStringLiteral("dorrim.ini")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("not a settings file");
+    bad.close();
+    QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
+    auto h = StartedWindow();
+    QVERIFY(h);
+    QVERIFY(h->LanguageMenu()->actions().at(0)->isChecked());
+    QCOMPARE(h->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+}
+
+void MainWindowTest::screenshots()
+{
+    // DORRIMAL_SCREENSHOTS=folder writes the window in both languages for a look.
+    const QString folder = qEnvironmentVariable("DORRIMAL_SCREENSHOTS");
+    auto f = StartedWindow(QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/wall-calendar.vqp"));
+    QVERIFY(f);
+    f->resize(1100, 800);
+    QTRY_VERIFY(!f->Prj()->FileName().isEmpty());
+    if (folder.isEmpty())
+        return;
+    // The largest item selected, as a user about to edit it sees the page.
+    TKvXDesignCollection& page = f->CalPage()->Collection();
+    TKvDesignItem* largest = nullptr;
+    for (int i = 0; i < page.Count(); ++i)
+        if (!largest || qint64(page.DesignItem(i)->Width()) * page.DesignItem(i)->Height() >
+                            qint64(largest->Width()) * largest->Height())
+            largest = page.DesignItem(i);
+    QVERIFY(largest);
+    QTest::mouseClick(f->CalPage(), Qt::LeftButton, {}, Centre(largest) + QPoint(0, 40));
+    f->grab().save(folder + QStringLiteral("/window-en.png"));
+    f->LanguageMenu()->actions().at(1)->trigger();
+    f->grab().save(folder + QStringLiteral("/window-de.png"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
