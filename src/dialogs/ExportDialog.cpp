@@ -22,7 +22,6 @@ namespace {
 constexpr int CustomIndex = 3;
 constexpr int MinCustomDpi = 30;
 constexpr int MaxCustomDpi = 4800;
-constexpr int DefaultCustomDpi = 360;
 
 // Track positions of the quality entries Low, Medium, High and Maximum.
 constexpr int QualityPositions[4] = {2, 4, 7, 10};
@@ -65,8 +64,10 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     customRow->addWidget(Label1);
     customRow->addStretch(1);
     resolution->addLayout(customRow);
-    whLabel = new QLabel;
+    whLabel = new QLabel(QStringLiteral("0x0 pixels"));
     whLabel->setObjectName(QStringLiteral("whLabel"));
+    // Keeps its line while it is empty, so the dialog does not jump.
+    whLabel->setMinimumHeight(whLabel->sizeHint().height());
     resolution->addWidget(whLabel);
     layout->addWidget(GroupBox2);
 
@@ -104,11 +105,29 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    connect(DPIBox, &QComboBox::currentIndexChanged, this, [this] { UpdateResolution(); });
-    connect(DPIEdit, &QLineEdit::textChanged, this, [this] { UpdateResolution(); });
+    connect(DPIBox, &QComboBox::currentIndexChanged, this, [this] {
+        FTold = false;
+        UpdateResolution();
+        TellRefusedLater();
+    });
+    // Every keystroke updates the picture size; whether the value can be used is told when the
+    // typing ends (Return, leaving the field, pressing Export), not at a number half typed.
+    connect(DPIEdit, &QLineEdit::textChanged, this, [this] {
+        FTold = false;
+        UpdateResolution();
+    });
+    connect(DPIEdit, &QLineEdit::textEdited, this, [this] {
+        FEditing = true;
+        OKBtn->setEnabled(true);
+    });
+    connect(DPIEdit, &QLineEdit::editingFinished, this, [this] {
+        FEditing = false;
+        OKBtn->setEnabled(!Refused());
+        TellRefusedLater();
+    });
     connect(QualityBox, &QComboBox::activated, this, [this](int index) { QualityBoxChosen(index); });
     connect(QualityTrack, &QSlider::valueChanged, this, [this](int position) { QualityTrackMoved(position); });
     connect(QualityEdit, &QLineEdit::textEdited, this, [this](const QString& text) { QualityEdited(text); });
@@ -155,7 +174,8 @@ void TExportForm::ApplyLanguage()
     OKBtn->setText(exportCaption);
     CancelBtn->setText(KvWord("CapCancel", "Cancel"));
     DPIBox->setCurrentIndex(2);
-    QualityBox->setCurrentIndex(3);
+    // Maximum for real: the track is what the export reads, the list and the edit follow it.
+    QualityBoxChosen(3);
     UpdateResolution();
 }
 
@@ -168,21 +188,58 @@ void TExportForm::UpdateResolution()
     if (custom) {
         bool ok = false;
         const int typed = DPIEdit->text().trimmed().toInt(&ok);
-        FResolution = std::clamp(ok ? typed : DefaultCustomDpi, MinCustomDpi, MaxCustomDpi);
+        FResolution = ok ? std::clamp(typed, MinCustomDpi, MaxCustomDpi) : 0;
     } else {
         static const int fixed[3] = {72, 150, 300};
         FResolution = fixed[std::clamp(index, 0, 2)];
     }
-    const int w = PictureWidth(), h = PictureHeight();
-    whLabel->setText(QStringLiteral("%1x%2 pixels").arg(w).arg(h));
-    const bool tooLarge = w > MaxExportSide || h > MaxExportSide;
-    OKBtn->setEnabled(!tooLarge);
-    // Told only while the dialog is up, and once per change into the refused range.
-    if (tooLarge && isVisible() && !FShowing)
+    whLabel->setText(FResolution > 0 ? QStringLiteral("%1x%2 pixels").arg(PictureWidth()).arg(PictureHeight())
+                                     : QString());
+    // While the field is being typed into, Export stays available: pressing it ends the typing,
+    // which tells what is wrong.
+    OKBtn->setEnabled(!Refused() || FEditing);
+}
+
+bool TExportForm::Refused() const
+{
+    return FResolution <= 0 || PictureWidth() > MaxExportSide || PictureHeight() > MaxExportSide;
+}
+
+void TExportForm::TellRefusedLater()
+{
+    if (Refused() && !FTold)
+        QTimer::singleShot(0, this, [this] { TellRefused(); });
+}
+
+void TExportForm::TellRefused()
+{
+    // Told only while the dialog is up, and once per value that lands in the refused range.
+    if (!Refused() || FTold || !isVisible())
+        return;
+    FTold = true;
+    OKBtn->setEnabled(false);
+    if (FResolution <= 0)
+        KvMessageDlg(this, KvWord("MsgInvalidResolution", "Invalid resolution!\r\nEnter a number from 30 to 4800 DPI."),
+                     miWarning, {{"CapOK", mrOk}}, mrOk);
+    else
         KvMessageDlg(this,
                      KvWord("MsgImageTooLarge",
                             "Unable to export images larger than 32767x32767 pixels!\r\nUse lower image resolution."),
                      miInformation, {{"CapOK", mrOk}}, mrOk);
+    if (DPIBox->currentIndex() == CustomIndex && isVisible()) {
+        DPIEdit->setFocus();
+        DPIEdit->selectAll();
+    }
+}
+
+void TExportForm::Confirm()
+{
+    if (Refused()) {
+        OKBtn->setEnabled(false);
+        TellRefusedLater();
+        return;
+    }
+    accept();
 }
 
 void TExportForm::QualityBoxChosen(int index)
@@ -214,17 +271,13 @@ void TExportForm::QualityEdited(const QString& text)
 void TExportForm::showEvent(QShowEvent* event)
 {
     JpegGroupBox->setVisible(IsJpeg);
-    // The size is worked out again for this page; a refused size is told once the dialog is up.
-    FShowing = true;
+    // The size is worked out again for this page; a refused value is told once the dialog is up.
+    FTold = false;
+    FEditing = false;
     UpdateResolution();
-    FShowing = false;
     QualityTrackMoved(QualityTrack->value());
     QDialog::showEvent(event);
-    if (!OKBtn->isEnabled())
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !OKBtn->isEnabled())
-                UpdateResolution();
-        });
+    TellRefusedLater();
 }
 
 void TExportForm::SaveState(TKvStoredProperties& state) const

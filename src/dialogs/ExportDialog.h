@@ -1,7 +1,8 @@
 #pragma once
 // The export dialog: the resolution of the picture (72, 150, 300 DPI or a typed one) with the
 // picture size it gives, and the JPEG quality as a list, a track and a number that follow one
-// another. A page too large for a picture file (over 32767 pixels on a side) cannot be exported.
+// another. A page too large for a picture file (over 32767 pixels on a side) cannot be exported,
+// nor can a typed resolution that is not a number; the user is told once typing is done.
 // One dialog lives as long as the main window; its captions follow the current language.
 #include <QDialog>
 
@@ -25,7 +26,8 @@ public:
     int PageWidth = 21000;  // document units
     int PageHeight = 29700;
 
-    // The chosen resolution in dots per inch, and the JPEG quality 10 … 100.
+    // The chosen resolution in dots per inch (0 while the typed one is not a number), and the JPEG
+    // quality 10 … 100.
     int Resolution() const { return FResolution; }
     int Quality() const;
     // The picture size the resolution gives.
@@ -45,6 +47,15 @@ protected:
 
 private:
     void UpdateResolution();
+    // The resolution cannot be exported: the typed text is not a number, or the picture would be
+    // larger than a picture file can hold.
+    bool Refused() const;
+    // Says why the resolution is refused, once for each refused value; asked for after the event
+    // that ends the typing has been handled, so that a click that left the field completes first.
+    void TellRefusedLater();
+    void TellRefused();
+    // Export pressed: accepted unless the resolution is refused.
+    void Confirm();
     void QualityBoxChosen(int index);
     void QualityTrackMoved(int position);
     void QualityEdited(const QString& text);
@@ -62,6 +73,7 @@ private:
     QPushButton* CancelBtn = nullptr;
     int FResolution = 300;
     bool FTyping = false; // the quality edit is moving the track: the edit keeps what was typed
-    bool FShowing = false;
+    bool FTold = false;    // the user was told about the refused value now in the dialog
+    bool FEditing = false; // the resolution field has been typed into since its editing last ended
     TLanguageInitObject* FLanguageCallback = nullptr;
 };

@@ -1,8 +1,8 @@
 // The export dialog, the export, print and year commands of the main window and the check for
 // coarse pictures, driven through their widgets: typed and chosen resolutions with the picture
-// size they give, the refusal of pictures over 32767 pixels, the JPEG quality controls, the file
-// dialog, printing into a PDF through the print dialog, numbered pictures of a year, and the
-// messages of failures.
+// size they give, the refusal of pictures over 32767 pixels and of resolutions that are not
+// numbers (told once the typing ends), the JPEG quality controls, the file dialog, printing into
+// a PDF through the print dialog, numbered pictures of a year, and the messages of failures.
 #include "window/MainWindow.h"
 #include "dialogs/ExportDialog.h"
 #include "window/OutputCommands.h"
@@ -18,6 +18,7 @@
 #include "HomeFolder.h"
 #include "KvDialogAnswers.h"
 #include "MainWindow.h"
+#include "MessageLog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -44,6 +45,10 @@
 using namespace kvtest;
 
 namespace {
+
+const QString TooLargeMessage =
+    QStringLiteral("Unable to export images larger than 32767x32767 pixels!\nUse lower image resolution.");
+const QString NotANumberMessage = QStringLiteral("Invalid resolution!\nEnter a number from 30 to 4800 DPI.");
 
 // Chooses entry Index of a combo box with the keyboard, as a user would.
 void ChooseWithKeys(QComboBox* box, int index)
@@ -102,6 +107,7 @@ private slots:
     void theJpegGroupShowsOnlyForJpeg();
     void aLanguageSwitchRecaptionsAndResets();
     void exportWritesThePictureChosen();
+    void aResolutionThatIsNotANumberIsNeverExported();
     void cancellingEitherDialogWritesNothing();
     void anUnwritableTargetIsReported();
     void printingWritesATrueSizePdf();
@@ -124,49 +130,79 @@ void ExportDialogTest::resolutionGivesThePictureSize_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("finish"); // how the typing ends: "return", "tab" or "export" (a click)
     QTest::addColumn<int>("resolution");
     QTest::addColumn<QString>("size");
-    QTest::addColumn<bool>("allowed");
-    QTest::newRow("screen") << 0 << QString() << 72 << "595x842 pixels" << true;
-    QTest::newRow("150") << 1 << QString() << 150 << "1240x1754 pixels" << true;
-    QTest::newRow("300") << 2 << QString() << 300 << "2480x3508 pixels" << true;
-    QTest::newRow("custom 360") << 3 << "360" << 360 << "2976x4209 pixels" << true;
-    QTest::newRow("not a number") << 3 << "abc" << 360 << "2976x4209 pixels" << true;
-    QTest::newRow("below 30") << 3 << "10" << 30 << "248x351 pixels" << true;
-    QTest::newRow("largest allowed") << 3 << "2700" << 2700 << "22323x31571 pixels" << true;
-    QTest::newRow("4800") << 3 << "4800" << 4800 << "39685x56126 pixels" << false;
-    QTest::newRow("above 4800") << 3 << "9999" << 4800 << "39685x56126 pixels" << false;
+    QTest::addColumn<QString>("told"); // the one message after the typing, empty when the export goes on
+    QTest::newRow("screen") << 0 << QString() << "export" << 72 << "595x842 pixels" << QString();
+    QTest::newRow("150") << 1 << QString() << "export" << 150 << "1240x1754 pixels" << QString();
+    QTest::newRow("300") << 2 << QString() << "return" << 300 << "2480x3508 pixels" << QString();
+    QTest::newRow("custom 360") << 3 << "360" << "return" << 360 << "2976x4209 pixels" << QString();
+    QTest::newRow("below 30") << 3 << "10" << "tab" << 30 << "248x351 pixels" << QString();
+    QTest::newRow("largest allowed") << 3 << "2700" << "export" << 2700 << "22323x31571 pixels" << QString();
+    QTest::newRow("4800, Export pressed") << 3 << "4800" << "export" << 4800 << "39685x56126 pixels" << TooLargeMessage;
+    QTest::newRow("above 4800, field left") << 3 << "9999" << "tab" << 4800 << "39685x56126 pixels" << TooLargeMessage;
+    QTest::newRow("3000, Return") << 3 << "3000" << "return" << 3000 << "24803x35079 pixels" << TooLargeMessage;
+    QTest::newRow("not a number, Export pressed") << 3 << "abc" << "export" << 0 << QString() << NotANumberMessage;
+    QTest::newRow("not a number, field left") << 3 << "12x" << "tab" << 0 << QString() << NotANumberMessage;
+    QTest::newRow("empty, Return") << 3 << QString() << "return" << 0 << QString() << NotANumberMessage;
 }
 
 void ExportDialogTest::resolutionGivesThePictureSize()
 {
     QFETCH(int, index);
     QFETCH(QString, typed);
+    QFETCH(QString, finish);
     QFETCH(int, resolution);
     QFETCH(QString, size);
-    QFETCH(bool, allowed);
+    QFETCH(QString, told);
     TExportForm form;
     form.PageWidth = 21000;
     form.PageHeight = 29700;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(Child<QLabel>(&form, "whLabel")->text(), QStringLiteral("2480x3508 pixels"));
     ChooseWithKeys(Child<QComboBox>(&form, "DPIBox"), index);
-    QCOMPARE(Child<QLineEdit>(&form, "DPIEdit")->isVisible(), index == 3);
+    auto* edit = Child<QLineEdit>(&form, "DPIEdit");
+    auto* ok = Child<QPushButton>(&form, "OKBtn");
+    QCOMPARE(edit->isVisible(), index == 3);
     QCOMPARE(Child<QLabel>(&form, "Label1")->isVisible(), index == 3);
-    // Every keystroke that lands beyond the limit is told about once.
-    QString told;
-    if (!allowed)
-        AnswerNextMessage(QStringLiteral("OK"), &told);
+
+    // The size follows every keystroke; nothing is said in the middle of typing.
+    TMessageLog messages;
     if (index == 3)
-        TypeInto(Child<QLineEdit>(&form, "DPIEdit"), typed);
+        TypeInto(edit, typed);
+    QTest::qWait(50);
+    QCOMPARE(messages.Texts(), QStringList());
     QCOMPARE(form.Resolution(), resolution);
     QCOMPARE(Child<QLabel>(&form, "whLabel")->text(), size);
-    QCOMPARE(Child<QPushButton>(&form, "OKBtn")->isEnabled(), allowed);
-    if (!allowed)
-        QTRY_COMPARE(told, QStringLiteral("Unable to export images larger than 32767x32767 pixels!\nUse lower image resolution."));
-    // Nothing else is waiting: the dialog is the active window again.
-    QTRY_VERIFY(!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+
+    QWidget* typingIn = index == 3 ? static_cast<QWidget*>(edit) : Child<QComboBox>(&form, "DPIBox");
+    if (finish == QLatin1String("return"))
+        QTest::keyClick(typingIn, Qt::Key_Return);
+    else if (finish == QLatin1String("tab"))
+        QTest::keyClick(typingIn, Qt::Key_Tab);
+    else
+        QTest::mouseClick(ok, Qt::LeftButton);
+    if (told.isEmpty()) {
+        QTest::qWait(50);
+        QCOMPARE(messages.Texts(), QStringList());
+    } else {
+        QTRY_COMPARE(messages.Texts(), QStringList{told});
+        // Back in the field to put it right.
+        QTRY_COMPARE(form.focusWidget(), static_cast<QWidget*>(edit));
+    }
+    QCOMPARE(ok->isEnabled(), told.isEmpty());
+
+    // Export goes on with what is allowed; a refused value is not exported, and told only once.
+    if (form.isVisible())
+        QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(form.result() == QDialog::Accepted, told.isEmpty());
+    QCOMPARE(form.isVisible(), !told.isEmpty());
+    QCOMPARE(messages.Texts().size(), told.isEmpty() ? 0 : 1);
 }
 
 void ExportDialogTest::qualityControlsFollowOneAnother_data()
@@ -258,6 +294,10 @@ void ExportDialogTest::aLanguageSwitchRecaptionsAndResets()
     QCOMPARE(Child<QComboBox>(form, "DPIBox")->itemText(0), QStringLiteral("Bildschirm (72 DPI)"));
     QCOMPARE(Child<QComboBox>(form, "QualityBox")->currentIndex(), 3);
     QCOMPARE(form->Resolution(), 300);
+    // Maximum for real: the track and the number say so too, and the export takes it.
+    QCOMPARE(Child<QSlider>(form, "QualityTrack")->value(), 10);
+    QCOMPARE(Child<QLineEdit>(form, "QualityEdit")->text(), QStringLiteral("10"));
+    QCOMPARE(form->Quality(), 100);
     QCOMPARE(f->Action(QStringLiteral("actExportYear"))->text(), QStringLiteral("Jahr..."));
     f->LanguageMenu()->actions().at(0)->trigger();
 }
@@ -301,6 +341,32 @@ void ExportDialogTest::exportWritesThePictureChosen()
     QCOMPARE(QImage(png).size(), QSize(1240, 1754));
     // The page on screen is laid out for the screen again.
     QVERIFY(f->CalPage()->Collection().Resolution() < 150);
+}
+
+void ExportDialogTest::aResolutionThatIsNotANumberIsNeverExported()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    const QString png = FHome->File(QStringLiteral("page.png"));
+    bool keptOpen = false;
+    TMessageLog messages;
+    WhenModal<TExportForm>([&keptOpen](TExportForm* form) {
+        ChooseWithKeys(Child<QComboBox>(form, "DPIBox"), 3);
+        auto* edit = Child<QLineEdit>(form, "DPIEdit");
+        auto* ok = Child<QPushButton>(form, "OKBtn");
+        TypeInto(edit, QStringLiteral("abc"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTest::qWait(100);
+        keptOpen = form->isVisible();
+        // Put right, the export goes on at the resolution typed.
+        TypeInto(edit, QStringLiteral("150"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    AnswerFileDialog(png);
+    f->Action(QStringLiteral("actExportBMP"))->trigger();
+    QVERIFY(keptOpen);
+    QCOMPARE(messages.Texts(), QStringList{NotANumberMessage});
+    QCOMPARE(QImage(png).size(), QSize(1240, 1754));
 }
 
 void ExportDialogTest::cancellingEitherDialogWritesNothing()
