@@ -39,7 +39,7 @@ int RunExport(const TKvCommandLine& command)
     bool saved = false;
     switch (PictureFormatOf(command.Output)) {
     case pfmBmp: saved = BmpSaveToFile(picture, command.Output, command.Dpi); break;
-    case pfmPng: saved = SavePngFile(picture.Image(), command.Output); break;
+    case pfmPng: saved = SavePngFile(picture, command.Output, command.Dpi); break;
     case pfmJpeg: saved = JpegSaveToFile(picture, command.Quality, command.Output, command.Dpi); break;
     }
     if (!saved) {

@@ -8,6 +8,7 @@
 
 #include <QImageWriter>
 #include <QSaveFile>
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -22,6 +23,18 @@ bool SavePngFile(const QImage& image, const QString& path)
         return false;
     }
     return CommitSaveFile(file);
+}
+
+bool SavePngFile(TKvBitmap& picture, const QString& path, int dpi)
+{
+    // Set on the picture's own pixels, which nothing else shares: a copy would double the memory
+    // of a large page.
+    if (dpi > 0) {
+        const int dotsPerMetre = int(std::lround(dpi / 0.0254));
+        picture.Image().setDotsPerMeterX(dotsPerMetre);
+        picture.Image().setDotsPerMeterY(dotsPerMetre);
+    }
+    return SavePngFile(picture.Image(), path);
 }
 
 namespace {
@@ -42,7 +55,7 @@ TKvExportResult ExportOne(TKvXPageComposer& composer, const TKvExportJob& job, c
     case pfmPng:
         if (progress)
             progress->Step();
-        return SavePngFile(picture.Image(), path) ? erDone : erUnableSave;
+        return SavePngFile(picture, path, job.Resolution) ? erDone : erUnableSave;
     case pfmJpeg: {
         QByteArray bytes;
         try {

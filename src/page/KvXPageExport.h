@@ -18,6 +18,9 @@ TKvPictureFormat PictureFormatOf(const QString& fileName);
 
 // Writes Image as a PNG file through a temporary file, so that a failed write leaves nothing behind.
 bool SavePngFile(const QImage& image, const QString& path);
+// The same for a rendered page, whose file records Dpi as its resolution (as the BMP and JPEG
+// files of an export do) instead of the screen's 96 DPI every QImage starts with.
+bool SavePngFile(TKvBitmap& picture, const QString& path, int dpi);
 
 // The longest side an exported picture may have.
 constexpr int MaxExportSide = 32767;

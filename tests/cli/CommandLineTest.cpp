@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +126,26 @@ TEST(Headless, ExportsAProjectAndRefusesBrokenFiles)
     c = Parse(QStringLiteral("--export %1 --dpi 4800 %2").arg(huge, project));
     EXPECT_EQ(RunExport(c), 1);
     EXPECT_FALSE(QFile::exists(huge));
+}
+
+// A PNG says at what resolution it was made, as the BMP and JPEG files do: dots per metre in its
+// pHYs chunk, which other programs read back as the picture's DPI.
+TEST(Headless, APngRecordsTheResolutionItWasMadeAt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TDorrimDesignBase document;
+    const QString project = dir.filePath(QStringLiteral("page.vqp"));
+    ASSERT_TRUE(document.SaveToFile(project, true));
+    for (const int dpi : {72, 150}) {
+        const QString out = dir.filePath(QStringLiteral("page-%1.png").arg(dpi));
+        ASSERT_EQ(RunExport(Parse(QStringLiteral("--export %1 --dpi %2 %3").arg(out).arg(dpi).arg(project))), 0);
+        const QImage png(out);
+        ASSERT_FALSE(png.isNull()) << dpi;
+        const int dotsPerMetre = int(std::lround(dpi / 0.0254));
+        EXPECT_EQ(png.dotsPerMeterX(), dotsPerMetre) << dpi;
+        EXPECT_EQ(png.dotsPerMeterY(), dotsPerMetre) << dpi;
+    }
 }
 
 // The thumbnail a file manager asks for: the page fitted into the square, longer side filling it,

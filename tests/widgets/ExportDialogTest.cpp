@@ -1,8 +1,9 @@
 // The export dialog, the export, print and year commands of the main window and the check for
 // coarse pictures, driven through their widgets: typed and chosen resolutions with the picture
 // size they give, the refusal of pictures over 32767 pixels and of resolutions that are not
-// numbers (told once the typing ends), the JPEG quality controls, the file dialog, printing into
-// a PDF through the print dialog, numbered pictures of a year, and the messages of failures.
+// numbers (told once the typing ends), the JPEG quality controls, the file dialog, the resolution
+// a PNG records, printing into a PDF through the print dialog, numbered pictures of a year, and
+// the messages of failures.
 #include "window/MainWindow.h"
 #include "dialogs/ExportDialog.h"
 #include "window/OutputCommands.h"
@@ -338,7 +339,11 @@ void ExportDialogTest::exportWritesThePictureChosen()
     QFile file(png);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(8).startsWith("\x89PNG"));
-    QCOMPARE(QImage(png).size(), QSize(1240, 1754));
+    const QImage written(png);
+    QCOMPARE(written.size(), QSize(1240, 1754));
+    // It records the resolution it was made at, as the BMP and JPEG files do: 150 DPI in dots per metre.
+    QCOMPARE(written.dotsPerMeterX(), 5906);
+    QCOMPARE(written.dotsPerMeterY(), 5906);
     // The page on screen is laid out for the screen again.
     QVERIFY(f->CalPage()->Collection().Resolution() < 150);
 }
