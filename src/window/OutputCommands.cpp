@@ -14,11 +14,14 @@
 #include "page/KvXPageExport.h"
 #include "page/KvXPageSeries.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScopeGuard>
 
 namespace {
@@ -81,6 +84,42 @@ protected:
 const char* const JpgFilter = "JPG Images (*.jpg)|*.jpg";
 const char* const BmpFilter = "BMP Images (*.bmp)|*.bmp";
 const char* const PngFilter = "PNG Images (*.png)|*.png";
+
+// What the printer set-up changes, kept so that cancelling its second step undoes the first.
+struct TPrinterChoice {
+    explicit TPrinterChoice(const QPrinter& printer)
+        : Format(printer.outputFormat()), Name(printer.printerName()), File(printer.outputFileName()),
+          Layout(printer.pageLayout()), Copies(printer.copyCount()), Collate(printer.collateCopies()),
+          Color(printer.colorMode()), Duplex(printer.duplex())
+    {
+    }
+
+    void Restore(QPrinter& printer) const
+    {
+        // The file name first: setting one switches the output format by its extension.
+        printer.setOutputFileName(File);
+        if (Format == QPrinter::PdfFormat) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+        } else {
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            printer.setPrinterName(Name);
+        }
+        printer.setPageLayout(Layout);
+        printer.setCopyCount(Copies);
+        printer.setCollateCopies(Collate);
+        printer.setColorMode(Color);
+        printer.setDuplex(Duplex);
+    }
+
+    QPrinter::OutputFormat Format;
+    QString Name;
+    QString File;
+    QPageLayout Layout;
+    int Copies;
+    bool Collate;
+    QPrinter::ColorMode Color;
+    QPrinter::DuplexMode Duplex;
+};
 
 // The item's name in messages: its own, or its kind.
 QString ItemName(const TKvDBorderItem* item)
@@ -233,10 +272,28 @@ void TKvOutputCommands::PrinterSetup()
     QPrinter& printer = Printer();
     if (!FPaperChosen)
         SetPrinterPaper(printer, FPage->PageWidth(), FPage->PageHeight(), FDocument->Portrait);
-    QPageSetupDialog dialog(&printer, FWindow);
-    dialog.setWindowTitle(KvWord("CapPrinterSetup", "Printer Setup"));
-    if (dialog.exec() == QDialog::Accepted)
-        FPaperChosen = true;
+    const QString caption = KvWord("CapPrinterSetup", "Printer Setup");
+    const TPrinterChoice before(printer);
+
+    // First the printer (a PDF file is one too) with its own settings, as the print dialog offers
+    // them, but nothing that belongs to one print: no page range, and OK instead of Print.
+    QPrintDialog choose(&printer, FWindow);
+    choose.setWindowTitle(caption);
+    choose.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* buttons = choose.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(KvWord("CapOK", "OK"));
+    if (choose.exec() != QDialog::Accepted)
+        return;
+
+    // Then the paper of the printer chosen. Cancelling here cancels the whole set-up.
+    QPageSetupDialog paper(&printer, FWindow);
+    paper.setWindowTitle(caption);
+    if (paper.exec() != QDialog::Accepted) {
+        before.Restore(printer);
+        return;
+    }
+    FPaperChosen = true;
 }
 
 void TKvOutputCommands::Print(bool proof)

@@ -27,6 +27,7 @@ public:
     void ExportPicture(bool jpeg);
     // "Year…" of the export menu: numbered pictures name-YYYY-MM.ext.
     void ExportYear();
+    // The printer (with its settings), then its paper; both are kept for the prints after.
     void PrinterSetup();
     // "Print" and "Print Proof"; nothing happens while a job is printing.
     void Print(bool proof);
@@ -58,7 +59,7 @@ private:
     std::function<QString()> FProjectFile;
     TExportForm* FExportForm = nullptr;
     std::unique_ptr<QPrinter> FPrinter;
-    bool FPaperChosen = false; // the printer set-up chose a paper: later prints keep it
+    bool FPaperChosen = false; // the printer set-up chose a printer and its paper: later prints keep them
     bool FPreflightQuiet = false;
     bool FBusy = false;
 };

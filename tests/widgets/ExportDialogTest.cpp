@@ -2,8 +2,8 @@
 // coarse pictures, driven through their widgets: typed and chosen resolutions with the picture
 // size they give, the refusal of pictures over 32767 pixels and of resolutions that are not
 // numbers (told once the typing ends), the JPEG quality controls, the file dialog, the resolution
-// a PNG records, printing into a PDF through the print dialog, numbered pictures of a year, and
-// the messages of failures.
+// a PNG records, the printer set-up and printing into a PDF through the print dialog, numbered
+// pictures of a year, and the messages of failures.
 #include "window/MainWindow.h"
 #include "dialogs/ExportDialog.h"
 #include "window/OutputCommands.h"
@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -112,6 +113,7 @@ private slots:
     void cancellingEitherDialogWritesNothing();
     void anUnwritableTargetIsReported();
     void printingWritesATrueSizePdf();
+    void printerSetupChoosesThePrinterAndItsPaperForLaterPrints();
     void aYearExportWritesNumberedPictures();
     void coarsePicturesAreNamedBeforeExport();
     void screenshots();
@@ -443,6 +445,67 @@ void ExportDialogTest::printingWritesATrueSizePdf()
     WhenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
     f->Action(QStringLiteral("actPrintProof"))->trigger();
     QVERIFY(!QFile::exists(pdf));
+}
+
+void ExportDialogTest::printerSetupChoosesThePrinterAndItsPaperForLaterPrints()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    QPrinter& printer = f->Output()->Printer();
+    const QString pdf = FHome->File(QStringLiteral("setup.pdf"));
+    QString title, okText;
+    bool printerChoice = false;
+    WhenModal<QPrintDialog>([&](QPrintDialog* dialog) {
+        title = dialog->windowTitle();
+        // The printers are offered; the PDF file is the one every machine has.
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        printerChoice = printers && printers->isVisible() && printers->count() > 0;
+        if (printers)
+            for (int i = 0; i < printers->count(); ++i)
+                if (printers->itemText(i).contains(QLatin1String("PDF")))
+                    ChooseWithKeys(printers, i);
+        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            TypeInto(file, pdf);
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        okText = ok->text();
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    bool paperShown = false;
+    WhenModal<QPageSetupDialog>([&paperShown](QPageSetupDialog* dialog) {
+        paperShown = true;
+        if (auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+            for (int i = 0; i < sizes->count(); ++i)
+                if (sizes->itemText(i) == QLatin1String("A5"))
+                    ChooseWithKeys(sizes, i);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    f->Action(QStringLiteral("actPrinterSetup"))->trigger();
+    QVERIFY(printerChoice);
+    QVERIFY(paperShown);
+    QCOMPARE(title, QStringLiteral("Printer Setup"));
+    QCOMPARE(okText, QStringLiteral("OK"));
+    QCOMPARE(printer.outputFileName(), pdf);
+    QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A5);
+
+    // The next print offers the printer chosen and prints on its paper.
+    WhenModal<QPrintDialog>([](QPrintDialog* dialog) {
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    f->Action(QStringLiteral("actPrint"))->trigger();
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(PdfPageSize(pdf), QStringLiteral("420 x 595 pts (A5)"));
+
+    // Cancelling the paper step cancels the set-up: the printer chosen before it stays.
+    const QString other = FHome->File(QStringLiteral("other.pdf"));
+    WhenModal<QPrintDialog>([other](QPrintDialog* dialog) {
+        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            TypeInto(file, other);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    WhenModal<QPageSetupDialog>([](QPageSetupDialog* dialog) { dialog->reject(); });
+    f->Action(QStringLiteral("actPrinterSetup"))->trigger();
+    QCOMPARE(printer.outputFileName(), pdf);
+    QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A5);
 }
 
 void ExportDialogTest::aYearExportWritesNumberedPictures()
