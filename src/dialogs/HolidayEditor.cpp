@@ -131,18 +131,23 @@ void THolidayForm::DeleteAllHolidays()
     FList->Clear();
 }
 
+int THolidayForm::ReplaceOrAppend()
+{
+    if (FList->Count() == 0)
+        return mrReplace;
+    const int how = KvMessageDlg(this, KvWord("MsgHolidayFileAlreadyExists", "Holiday file already exists!"), miQuestion,
+                                 {{"CapReplace", mrReplace}, {"CapAppend", mrAppend}, {"CapCancel", mrCancel}}, mrAppend);
+    return how == mrReplace || how == mrAppend ? how : mrCancel;
+}
+
 void THolidayForm::ImportHolidays()
 {
-    int how = mrReplace;
-    if (FList->Count() > 0) {
-        how = KvMessageDlg(this, KvWord("MsgHolidayFileAlreadyExists", "Holiday file already exists!"), miQuestion,
-                           {{"CapReplace", mrReplace}, {"CapAppend", mrAppend}, {"CapCancel", mrCancel}}, mrAppend);
-        if (how != mrReplace && how != mrAppend)
-            return;
-    }
+    // Every import proposes the usual holiday file, in the folder the last one came from.
+    FOpenDlg->FileName = QStringLiteral("wholiday.dat");
     if (!FOpenDlg->Execute())
         return;
     const QString fileName = FOpenDlg->FileName;
+    FOpenDlg->InitialDir = QFileInfo(fileName).absolutePath();
     // A calendar file is known by its first line, whatever its name. Only regular files are
     // looked into: a pipe would keep the window waiting for a writer.
     QFile file(fileName);
@@ -156,7 +161,7 @@ void THolidayForm::ImportHolidays()
             // calendar, and reads as nothing.
             QByteArray bytes;
             ReadFileBounded(fileName, MaxCalendarFileBytes, bytes);
-            ImportCalendar(fileName, bytes, how == mrReplace);
+            ImportCalendar(fileName, bytes);
             return;
         }
     }
@@ -174,12 +179,16 @@ void THolidayForm::ImportHolidays()
                      {{"CapOK", mrOk}}, mrOk);
         return;
     }
+    // Asked once there is something to import: a file that cannot be read leaves nothing to decide.
+    const int how = ReplaceOrAppend();
+    if (how == mrCancel)
+        return;
     if (how == mrReplace)
         FList->Clear();
     FList->AppendFromDatabase(imported);
 }
 
-void THolidayForm::ImportCalendar(const QString& fileName, const QByteArray& bytes, bool replace)
+void THolidayForm::ImportCalendar(const QString& fileName, const QByteArray& bytes)
 {
     const TKvIcsCalendar calendar = ReadIcsCalendar(bytes);
     if (!calendar.IsCalendar) {
@@ -190,7 +199,10 @@ void THolidayForm::ImportCalendar(const QString& fileName, const QByteArray& byt
     TKvIcsImportDialog preview(calendar, Today().year(), this);
     if (preview.exec() != QDialog::Accepted)
         return;
-    if (replace)
+    const int how = ReplaceOrAppend();
+    if (how == mrCancel)
+        return;
+    if (how == mrReplace)
         FList->Clear();
     for (const TKvIcsHoliday& h : preview.Holidays())
         FList->AddRow(h.Date, h.Yearly ? 1 : 0, h.Title, clNone, 0);

@@ -32,7 +32,10 @@ public:
 private:
     void ApplyLanguage();
     // A calendar file chosen for import: its dates shown first, then added (or replacing).
-    void ImportCalendar(const QString& fileName, const QByteArray& bytes, bool replace);
+    void ImportCalendar(const QString& fileName, const QByteArray& bytes);
+    // Whether imported dates replace the rows or are appended to them (mrReplace, mrAppend or
+    // mrCancel); asked only when there are rows.
+    int ReplaceOrAppend();
 
     TKvIdxWHolidayList* FList;
     QGroupBox* FGroup;

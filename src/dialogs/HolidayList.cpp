@@ -7,15 +7,20 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace {
 
 // Row geometry at 96 pixels per inch.
 constexpr int RowWidth = 496, RowHeight = 33;
+// The header's columns at 96 pixels per inch: each reaches to the next field of a row, the title's
+// as far as the swatch (or the row's end when the swatch is hidden).
+constexpr int DateColumn = 116, RecurrenceColumn = 114, TitleColumn = 238, SwatchColumn = 28;
 
 int Scaled(const QWidget* w, int v)
 {
@@ -140,9 +145,41 @@ TKvIdxWHolidayList::TKvIdxWHolidayList(QWidget* parent) : QScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setBackgroundRole(QPalette::Base);
-    // Room for the rows' width and eight of them.
+
+    FHeaderModel = new QStandardItemModel(0, 4, this);
+    FHeader = new QHeaderView(Qt::Horizontal, this);
+    FHeader->setObjectName(QStringLiteral("HolidayHeader"));
+    FHeader->setModel(FHeaderModel);
+    FHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FHeader->setSectionResizeMode(QHeaderView::Fixed);
+    FHeader->setSectionsClickable(false);
+    FHeader->setStretchLastSection(false);
+    Relabel();
+    setViewportMargins(0, FHeader->sizeHint().height(), 0, 0);
+    LayoutHeader();
+
+    // Room for the header, the rows' width and eight of them.
     setMinimumWidth(Scaled(this, RowWidth) + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
-    setMinimumHeight(Scaled(this, RowHeight) * 8 + 2 * frameWidth());
+    setMinimumHeight(FHeader->sizeHint().height() + Scaled(this, RowHeight) * 8 + 2 * frameWidth());
+}
+
+void TKvIdxWHolidayList::LayoutHeader()
+{
+    auto s = [this](int v) { return Scaled(this, v); };
+    FHeader->resizeSection(0, s(DateColumn));
+    FHeader->resizeSection(1, s(RecurrenceColumn));
+    FHeader->resizeSection(2, s(TitleColumn + (FColorVisible ? 0 : SwatchColumn)));
+    FHeader->resizeSection(3, s(SwatchColumn));
+    FHeader->setSectionHidden(3, !FColorVisible);
+    const QRect area = viewport()->geometry();
+    const int height = FHeader->sizeHint().height();
+    FHeader->setGeometry(area.left(), area.top() - height, area.width(), height);
+}
+
+void TKvIdxWHolidayList::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    LayoutHeader();
 }
 
 void TKvIdxWHolidayList::SetCurrentIndex(int index)
@@ -230,10 +267,13 @@ void TKvIdxWHolidayList::SetColorVisible(bool value)
     FColorVisible = value;
     for (TKvIdxHolidayPanel* row : FRows)
         row->ApplyGeometry(value);
+    LayoutHeader();
 }
 
 void TKvIdxWHolidayList::Relabel()
 {
+    FHeaderModel->setHorizontalHeaderLabels({KvWord("CapDate", "Date"), KvWord("CapRecurrence", "Recurrence"),
+                                             KvWord("CapTitle", "Title"), KvWord("CapColor", "Color")});
     for (TKvIdxHolidayPanel* row : FRows)
         row->Relabel();
 }

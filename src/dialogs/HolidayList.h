@@ -1,7 +1,8 @@
 #pragma once
 // The editable list of holidays: one row per holiday with a date picker, the recurrence (once or
-// every year), a title and a colour swatch, at most one row selected. The list maps its rows to
-// the records of a holiday database and back; the holiday dialog shows it.
+// every year), a title and a colour swatch, at most one row selected, under column headers that
+// stay in place while the rows scroll. The list maps its rows to the records of a holiday database
+// and back; the holiday dialog shows it.
 #include "render/KvTypes.h"
 
 #include <QDate>
@@ -11,6 +12,8 @@
 
 class QComboBox;
 class QDateEdit;
+class QHeaderView;
+class QStandardItemModel;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
@@ -101,6 +104,7 @@ public:
     // whether the user confirmed new ones (none: the swatch only selects its row).
     std::function<bool(TColor& color, TColor& bgColor)> ColorDlg;
 
+    // The column headers and the rows' recurrence entries in the current language.
     void Relabel();
     // The dates a row can hold.
     static QDate MinimumDate() { return QDate(100, 1, 1); }
@@ -110,9 +114,17 @@ public:
     void RowActivated(TKvIdxHolidayPanel* row);
     void SwatchClicked(TKvIdxHolidayPanel* row);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Sizes the header's columns to the rows' fields and places it above the rows.
+    void LayoutHeader();
+
     QWidget* FContainer;
     QVBoxLayout* FLayout;
+    QHeaderView* FHeader;
+    QStandardItemModel* FHeaderModel;
     QList<TKvIdxHolidayPanel*> FRows;
     int FCurrent = -1;
     bool FColorVisible = true;

@@ -1,8 +1,9 @@
 // The holiday editor with real widgets and events: rows from records and back, Add, Delete and
-// Delete All with their questions, import of plain, compressed, foreign and missing files with
-// Replace, Append and Cancel, and the Holidays command of the main window: OK writes the file
-// and the month grids show the new holidays at once, Cancel and Escape leave the file
-// byte-identical, a file that cannot be written stays as it was and the user is told.
+// Delete All with their questions, the column headers, import of plain, compressed, foreign and
+// missing files with Replace, Append and Cancel asked after the file is chosen, and the Holidays
+// command of the main window: OK writes the file and the month grids show the new holidays at
+// once, Cancel and Escape leave the file byte-identical, a file that cannot be written stays as it
+// was and the user is told.
 #include "window/MainWindow.h"
 #include "dialogs/HolidayEditor.h"
 #include "dialogs/IcsImportDialog.h"
@@ -13,6 +14,7 @@
 #include "HomeFolder.h"
 #include "KvDialogAnswers.h"
 #include "MainWindow.h"
+#include "MessageLog.h"
 #include "TestFiles.h"
 #include "calendar/KvIcsCalendar.h"
 #include "calendar/KvXCalendar.h"
@@ -25,6 +27,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
@@ -77,6 +80,16 @@ void WriteHolidays(const QString& file, const QList<QStringList>& records, bool 
     QVERIFY(base.SaveToFile(file, compressed));
 }
 
+// The captions of a header's shown columns, left to right.
+QStringList HeaderTexts(const QHeaderView* header)
+{
+    QStringList texts;
+    for (int i = 0; i < header->count(); ++i)
+        if (!header->isSectionHidden(header->logicalIndex(i)))
+            texts << header->model()->headerData(header->logicalIndex(i), Qt::Horizontal).toString();
+    return texts;
+}
+
 QPushButton* Button(THolidayForm& form, const char* name)
 {
     return form.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -93,6 +106,7 @@ private slots:
     void addDeleteAndDeleteAll();
     void import_data();
     void import();
+    void everyImportProposesTheHolidayFileAndAsksOnlyAfterTheChoice();
     void appendingTheSameFileTwiceDoublesEveryDate();
     void okWritesTheFileAndMonthGridsShowTheHolidays();
     void cancelAndEscapeLeaveTheFileByteIdentical();
@@ -209,7 +223,8 @@ void HolidayEditorTest::import_data()
     QTest::newRow("replace") << "compressed" << true << "Replace" << QString() << imported;
     QTest::newRow("append") << "plain" << true << "Append" << QString() << (QStringList{old} + imported);
     QTest::newRow("cancel") << "plain" << true << "Cancel" << QString() << QStringList{old};
-    QTest::newRow("another document type") << "foreign" << true << "Replace" << "Invalid file format " << QStringList{old};
+    // Nothing to replace or append with: the user is told, not asked.
+    QTest::newRow("another document type") << "foreign" << true << QString() << "Invalid file format " << QStringList{old};
     QTest::newRow("no text object file") << "garbage" << false << QString() << "Invalid file format " << QStringList{};
 }
 
@@ -241,26 +256,70 @@ void HolidayEditorTest::import()
         list->AddRow(QDate(2020, 5, 1), 0, QStringLiteral("old"), clNone, 0);
 
     QString question, shown;
+    bool askedFirst = false;
     if (!answer.isEmpty())
         AnswerNextMessage(answer, &question);
-    if (answer != QLatin1String("Cancel")) {
-        // The file dialog follows the question (or comes at once).
-        WhenModal<QFileDialog>([file, &shown, message](QFileDialog* dialog) {
-            QCOMPARE(dialog->nameFilters().value(0), QStringLiteral("Holiday files (*.dat *.DAT)"));
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QCOMPARE(name->text(), QStringLiteral("wholiday.dat"));
-            if (!message.isEmpty())
-                AnswerNextMessage(QStringLiteral("OK"), &shown);
-            name->setText(file);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-    }
+    // The file is chosen first; the question, when there are rows to keep or replace, follows.
+    WhenModal<QFileDialog>([file, &shown, &question, &askedFirst, message](QFileDialog* dialog) {
+        askedFirst = !question.isEmpty();
+        QCOMPARE(dialog->nameFilters().value(0), QStringLiteral("Holiday files (*.dat *.DAT)"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QCOMPARE(name->text(), QStringLiteral("wholiday.dat"));
+        if (!message.isEmpty())
+            AnswerNextMessage(QStringLiteral("OK"), &shown);
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
     QTest::mouseClick(Button(form, "ImportButton"), Qt::LeftButton);
-    if (!answer.isEmpty())
-        QCOMPARE(question, QStringLiteral("Holiday file already exists!"));
+    QVERIFY(!askedFirst);
+    QCOMPARE(question, answer.isEmpty() ? QString() : QStringLiteral("Holiday file already exists!"));
     if (!message.isEmpty())
         QCOMPARE(shown, message + QDir::toNativeSeparators(file) + (message.startsWith(QLatin1String("Invalid")) ? QStringLiteral("!") : QString()));
     QCOMPARE(Rows(list), rows);
+}
+
+void HolidayEditorTest::everyImportProposesTheHolidayFileAndAsksOnlyAfterTheChoice()
+{
+    const QString folder = FHome->File(QStringLiteral("imports"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/mine.dat");
+    WriteHolidays(file, {{QStringLiteral("1999/12/25"), QStringLiteral("y"), QStringLiteral("X")}}, true);
+    THolidayForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.HolidayList()->AddRow(QDate(2020, 5, 1), 0, QStringLiteral("old"), clNone, 0);
+    TMessageLog messages(QStringLiteral("Append"));
+
+    // Cancelling the file dialog asks nothing and changes nothing.
+    AnswerFileDialog(QString());
+    QTest::mouseClick(Button(form, "ImportButton"), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(form.HolidayList()->Count(), 1);
+
+    // Each import proposes the holiday file anew, in the folder chosen last; the question comes
+    // after the choice.
+    for (int i = 0; i < 2; ++i) {
+        QString proposed, shownIn;
+        qsizetype askedBefore = -1;
+        WhenModal<QFileDialog>([&, file](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            proposed = name->text();
+            shownIn = dialog->directory().absolutePath();
+            askedBefore = messages.Texts().size();
+            name->setText(file);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(Button(form, "ImportButton"), Qt::LeftButton);
+        QCOMPARE(proposed, QStringLiteral("wholiday.dat"));
+        if (i > 0)
+            QCOMPARE(shownIn, folder);
+        QCOMPARE(askedBefore, qsizetype(i));
+        QCOMPARE(messages.Texts().size(), qsizetype(i + 1));
+        QCOMPARE(messages.Texts().last(), QStringLiteral("Holiday file already exists!"));
+    }
+    QCOMPARE(Rows(form.HolidayList()), (QStringList{QStringLiteral("2020-05-01 0 old"), QStringLiteral("1999-12-25 1 X"),
+                                                    QStringLiteral("1999-12-25 1 X")}));
 }
 
 void HolidayEditorTest::appendingTheSameFileTwiceDoublesEveryDate()
@@ -371,6 +430,20 @@ void HolidayEditorTest::captionsFollowTheLanguage()
     // Shown with a single ampersand, not as a mnemonic.
     QCOMPARE(form.findChild<QGroupBox*>()->title(), QStringLiteral("Important Dates && Holidays"));
     QCOMPARE(form.HolidayList()->Row(0)->RecurrenceBox()->itemText(1), QStringLiteral("Every year"));
+    // Columns headed over the rows' fields; the colour column is hidden with the swatches.
+    auto* header = form.HolidayList()->findChild<QHeaderView*>(QStringLiteral("HolidayHeader"));
+    QVERIFY(header);
+    QVERIFY(header->isVisible());
+    QCOMPARE(HeaderTexts(header), (QStringList{QStringLiteral("Date"), QStringLiteral("Recurrence"), QStringLiteral("Title")}));
+    const TKvIdxHolidayPanel* first = form.HolidayList()->Row(0);
+    const QWidget* fields[] = {first->DateEdit(), first->RecurrenceBox(), first->TitleEdit()};
+    for (int column = 0; column < 3; ++column) {
+        const int headed = header->mapToGlobal(QPoint(header->sectionPosition(column), 0)).x();
+        const int field = fields[column]->mapToGlobal(QPoint()).x();
+        QVERIFY2(headed <= field && field - headed <= 4 * form.logicalDpiX() / 96, qPrintable(QString::number(column)));
+    }
+    // The header stays above the rows.
+    QVERIFY(header->mapToGlobal(QPoint(0, header->height())).y() <= first->mapToGlobal(QPoint()).y());
     // The rows keep the size they have at 96 pixels per inch, scaled for the screen.
     const int dpi = form.logicalDpiX();
     QCOMPARE(form.HolidayList()->Row(0)->width(), 496 * dpi / 96);
@@ -385,6 +458,7 @@ void HolidayEditorTest::captionsFollowTheLanguage()
     QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("DeleteAllButton"))->text(), QStringLiteral("Alle löschen"));
     QCOMPARE(form.HolidayList()->Row(0)->RecurrenceBox()->itemText(1), QStringLiteral("Jedes Jahr"));
     QCOMPARE(form.HolidayList()->Row(0)->Recurrence(), 1);
+    QCOMPARE(HeaderTexts(header), (QStringList{QStringLiteral("Datum"), QStringLiteral("Wiederholung"), QStringLiteral("Titel")}));
     if (!folder.isEmpty())
         form.grab().save(folder + QStringLiteral("/holidays-de.png"));
 }
@@ -458,8 +532,8 @@ void HolidayEditorTest::calendarFilesAreShownThenImportedAndExported()
     second.show();
     QVERIFY(QTest::qWaitForWindowExposed(&second));
     second.HolidayList()->AddRow(QDate(2020, 5, 1), 0, QStringLiteral("old"), clNone, 0);
-    QString question, shown;
-    AnswerNextMessage(QStringLiteral("Append"), &question);
+    // Nothing to import: the user is told so, and not asked whether to replace the rows.
+    QString shown;
     WhenModal<QFileDialog>([bad, &shown](QFileDialog* dialog) {
         AnswerNextMessage(QStringLiteral("OK"), &shown);
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
