@@ -576,6 +576,11 @@ void TPageToolPanel::ApplyLanguage()
     setWindowTitle(Translate(QStringLiteral("CapPageSetup")));
 }
 
+void TPageToolPanel::ShowFirstPage()
+{
+    FTabs->setCurrentIndex(0);
+}
+
 void TPageToolPanel::ReformatLengths()
 {
     const QString unit = Units() == muInches ? QStringLiteral("in") : QStringLiteral("mm");

@@ -42,6 +42,9 @@ public:
     void Refresh();
     // Sets every caption from the current language (registered as the panel's language callback).
     void ApplyLanguage();
+    // Opens the first page ("Size & Margins"), as every page shown anew (new, opened, reverted)
+    // starts there.
+    void ShowFirstPage();
     // The measure unit lengths are shown in (the document's).
     TKvUnits Units() const;
 
@@ -56,6 +59,7 @@ public:
     std::function<void(bool)> OnShowGridChanged;
     std::function<void(bool)> OnShowGuidesChanged;
     // Asks for a picture file; answers false when cancelled. Unset: the panel's own open dialog.
+    // The window sets it to its own picture dialog, so both choose pictures alike.
     std::function<bool(QString& fileName)> OnChoosePicture;
     // The sponsor settings pictures from image sets are taken with (none: no sponsor pictures).
     TWallPackSponsor* Sponsor = nullptr;

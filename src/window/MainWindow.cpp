@@ -471,6 +471,11 @@ void TKvDorrimalForm::CreateDock()
     };
     FPagePanel->OnShowGridChanged = [this](bool on) { Action(QStringLiteral("actShowGrid"))->setChecked(on); };
     FPagePanel->OnShowGuidesChanged = [this](bool on) { Action(QStringLiteral("actShowGuides"))->setChecked(on); };
+    // The background picture is chosen as every picture is: same file types, same last folder.
+    FPagePanel->OnChoosePicture = [this](QString& fileName) {
+        fileName = ChoosePictureFile(Translate(QStringLiteral("CapBrowse")));
+        return !fileName.isEmpty();
+    };
     FToolPanel = new TToolPanel(FCalPage);
     FToolPanel->LastDesign = &FIni.LastDesign;
     FToolPanel->UnitsSource = [this] { return FUnits; };

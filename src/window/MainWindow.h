@@ -121,9 +121,11 @@ private:
     void SelectNodeOf(TKvDesignItem* item);
 
     // Commands.
-    // Adds an item of Kind with Look's properties, named by NameKey and the next number of Counter;
-    // null when none could be added.
-    TKvDesignItem* NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter, const char* nameKey);
+    // Adds an item of Kind with Look's properties, named by NameKey and the next number of Counter,
+    // placed 5 mm from the page's corner (unless not Placed: then where the look is); null when
+    // none could be added.
+    TKvDesignItem* NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter, const char* nameKey,
+                           bool placed = true);
     void NewImageFromFile();
     void NewMonth();
     void NewText();

@@ -33,7 +33,7 @@ QString PictureFilter()
 } // namespace
 
 TKvDesignItem* TKvDorrimalForm::NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter,
-                                        const char* nameKey)
+                                        const char* nameKey, bool placed)
 {
     TKvXDesignCollection& page = FCalPage->Collection();
     TKvDesignItem* item = page.AddItemOf(kind);
@@ -45,8 +45,10 @@ TKvDesignItem* TKvDorrimalForm::NewItem(const TKvClassInfo& kind, const TKvDesig
     item->OnChange = page.ItemsOnChange();
     ++FCounters[counter];
     item->SetDisplayName(Translate(QString::fromLatin1(nameKey)) + QLatin1Char(' ') + QString::number(FCounters[counter]));
-    item->SetIntegerValue(diLeft, NewItemOffset);
-    item->SetIntegerValue(diTop, NewItemOffset);
+    if (placed) {
+        item->SetIntegerValue(diLeft, NewItemOffset);
+        item->SetIntegerValue(diTop, NewItemOffset);
+    }
     return item;
 }
 
@@ -95,12 +97,15 @@ void TKvDorrimalForm::NewImageFromFile()
     const QString file = ChoosePictureFile(Translate(QStringLiteral("CapInsertImage")));
     if (file.isEmpty())
         return;
-    TKvDesignItem* image = NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
+    TKvPicture picture;
+    const bool loaded = picture.LoadFromFile(file) && picture.Width() > 0 && picture.Height() > 0;
+    // A picture that does not load leaves the item as the last look is, in size and place, and
+    // with no picture: there is nothing to size or place it by.
+    TKvDesignItem* image =
+        NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage", loaded);
     if (!image)
         return;
-    TKvPicture picture;
-    // A picture that does not load leaves the item with the last look's size and no picture.
-    if (picture.LoadFromFile(file))
+    if (loaded)
         SetNewImagePicture(image, picture, false, file);
     FinishNewItem(image);
 }

@@ -114,7 +114,9 @@ void TKvDorrimalForm::NewPackImage()
         return;
     TKvPicture picture;
     FPackImageForm->ReadResultPicture(picture);
-    TKvDesignItem* image = NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
+    // As from a file: a picture that does not load leaves the item where the last look is.
+    TKvDesignItem* image = NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage",
+                                   picture.Width() > 0 && picture.Height() > 0);
     if (!image)
         return;
     SetNewImagePicture(image, picture, true, FPackImageForm->Result().SetPath);

@@ -164,6 +164,7 @@ void TKvDorrimalForm::PrjProjectToForm()
     FCalPage->Rebuild();
     FDesignTree->setCurrentItem(GroupNode(tgPageSetup));
     FPagePanel->Refresh();
+    FPagePanel->ShowFirstPage();
     // Every page shown anew (new, opened, reverted) starts a history of its own.
     ResetHistory();
 }

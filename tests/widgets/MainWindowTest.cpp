@@ -1,6 +1,6 @@
-// The main window with real widgets and events: start-up, new items with their names and counters,
-// the design tree in step with the page, z-order, lock, zoom, grid, renaming, deleting, language
-// switching and the settings round trip.
+// The main window with real widgets and events: start-up, new items with their names, counters and
+// places, the page panel on every new page and its picture dialog, the design tree in step with the
+// page, z-order, lock, zoom, grid, renaming, deleting, language switching and the settings round trip.
 #include "window/MainWindow.h"
 #include "designer/PageDesigner.h"
 #include "window/Project.h"
@@ -16,11 +16,16 @@
 #include "HomeFolder.h"
 #include "KvDialogAnswers.h"
 #include "MainWindow.h"
+#include "TestFiles.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QToolBox>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -28,12 +33,23 @@
 #include <optional>
 
 using namespace kvtest;
+using testsupport::WriteBytes;
 
 namespace {
 
 TKvDesignItem* Item(TKvDorrimalForm& f, int i)
 {
     return f.CalPage()->Collection().DesignItem(i);
+}
+
+// The title buttons of a tool box's pages, first to last: what a user clicks to open a page.
+QList<QAbstractButton*> PageTitles(QToolBox* pages)
+{
+    QList<QAbstractButton*> titles;
+    for (QAbstractButton* b : pages->findChildren<QAbstractButton*>(QStringLiteral("qt_toolbox_toolboxbutton")))
+        if (titles.size() < pages->count() && b->text() == pages->itemText(int(titles.size())))
+            titles << b;
+    return titles;
 }
 
 } // namespace
@@ -47,6 +63,9 @@ private slots:
     void insertedItemsAreNumberedPerKindAndSelected();
     void aResizedItemIsTheLookOfTheNextOfItsKind();
     void anImageFromAFileTakesItsSizeAt150Dpi();
+    void aPictureThatDoesNotLoadKeepsTheLastLooksPlace();
+    void thePagePanelStartsAtItsFirstPageForEveryNewPage();
+    void theBackgroundPictureIsChosenAsInsertedPicturesAre();
     void anOpenedProjectRecountsTheItems();
     void saveAndReopenKeepsThePage();
     void replacingAModifiedPageAsksFirst();
@@ -166,6 +185,114 @@ void MainWindowTest::anImageFromAFileTakesItsSizeAt150Dpi()
     QVERIFY(image->ProportionalScale());
     QCOMPARE(image->FileName(), file);
     QCOMPARE(image->Picture().Width(), 300);
+}
+
+void MainWindowTest::aPictureThatDoesNotLoadKeepsTheLastLooksPlace()
+{
+    const QString broken = FHome->File(QStringLiteral("broken.png"));
+    QVERIFY(WriteBytes(broken, "not a picture"));
+    const QString photo = FHome->File(QStringLiteral("photo.png"));
+    QImage pixels(300, 150, QImage::Format_RGB32);
+    pixels.fill(QColor(30, 120, 200));
+    QVERIFY(pixels.save(photo));
+    auto f = StartedWindow();
+    QVERIFY(f);
+    TKvDesignItem& look = f->Ini().LastDesign.LImage();
+    look.SetIntegerValue(diLeft, 3000);
+    look.SetIntegerValue(diTop, 4200);
+    look.SetIntegerValue(diWidth, 6000);
+    look.SetIntegerValue(diHeight, 2000);
+
+    // Nothing to size or place it by: the item is the last look, place and size alike.
+    AnswerFileDialog(broken);
+    f->Action(QStringLiteral("actNewImage"))->trigger();
+    QCOMPARE(f->CalPage()->Collection().Count(), 1);
+    auto* image = static_cast<TKvDImageItem*>(Item(*f, 0));
+    QCOMPARE(QRect(image->Left(), image->Top(), image->Width(), image->Height()), QRect(3000, 4200, 6000, 2000));
+    QCOMPARE(image->Picture().Width(), 0);
+
+    // A picture that loads takes its size from its pixels, 5 mm from the page's corner.
+    AnswerFileDialog(photo);
+    f->Action(QStringLiteral("actNewImage"))->trigger();
+    image = static_cast<TKvDImageItem*>(Item(*f, 1));
+    QCOMPARE(QRect(image->Left(), image->Top(), image->Width(), image->Height()), QRect(500, 500, 5080, 2540));
+}
+
+void MainWindowTest::thePagePanelStartsAtItsFirstPageForEveryNewPage()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    const QString file = FHome->File(QStringLiteral("page.vqp"));
+    AnswerFileDialog(file);
+    QVERIFY(f->Prj()->SaveAs());
+    auto* pages = f->PagePanel()->findChild<QToolBox*>(QStringLiteral("PageTabs"));
+    const QList<QAbstractButton*> titles = PageTitles(pages);
+    QCOMPARE(titles.size(), pages->count());
+    for (const char* command : {"actNew", "actOpen", "actRevert"}) {
+        QTest::mouseClick(titles.last(), Qt::LeftButton);
+        QCOMPARE(pages->currentIndex(), pages->count() - 1);
+        if (command == QByteArray("actOpen"))
+            AnswerFileDialog(file);
+        if (command == QByteArray("actRevert"))
+            AnswerNextMessage(QStringLiteral("OK"));
+        f->Action(QString::fromLatin1(command))->trigger();
+        QTRY_COMPARE(pages->currentIndex(), 0);
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("SizeTab"));
+        QCOMPARE(f->Prj()->FileName(), command == QByteArray("actNew") ? QString() : file);
+    }
+}
+
+void MainWindowTest::theBackgroundPictureIsChosenAsInsertedPicturesAre()
+{
+    const QString photos = FHome->File(QStringLiteral("photos"));
+    const QString backgrounds = FHome->File(QStringLiteral("backgrounds"));
+    QImage pixels(60, 40, QImage::Format_RGB32);
+    pixels.fill(QColor(200, 120, 30));
+    QVERIFY(QDir().mkpath(photos) && QDir().mkpath(backgrounds));
+    QVERIFY(pixels.save(photos + QStringLiteral("/a.png")));
+    QVERIFY(pixels.save(backgrounds + QStringLiteral("/b.png")));
+    auto f = StartedWindow();
+    QVERIFY(f);
+
+    // Insert Image from one folder.
+    QStringList insertFilters;
+    WhenModal<QFileDialog>([&insertFilters, photos](QFileDialog* dialog) {
+        insertFilters = dialog->nameFilters();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(photos + QStringLiteral("/a.png"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    f->Action(QStringLiteral("actNewImage"))->trigger();
+    QCOMPARE(f->CalPage()->Collection().Count(), 1);
+
+    // Browse of the page's background picture: the same file types, opened in the same folder.
+    QTreeWidget* tree = f->DesignTree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+    QTRY_VERIFY(f->PagePanel()->isVisible());
+    auto* pages = f->PagePanel()->findChild<QToolBox*>(QStringLiteral("PageTabs"));
+    QTest::mouseClick(PageTitles(pages).last(), Qt::LeftButton);
+    QStringList browseFilters;
+    QString browseFolder;
+    WhenModal<QFileDialog>([&browseFilters, &browseFolder, backgrounds](QFileDialog* dialog) {
+        browseFilters = dialog->nameFilters();
+        browseFolder = dialog->directory().absolutePath();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(backgrounds + QStringLiteral("/b.png"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(f->PagePanel()->findChild<QPushButton*>(QStringLiteral("BrowseBtn")), Qt::LeftButton);
+    QCOMPARE(browseFilters, insertFilters);
+    QCOMPARE(browseFolder, photos);
+    QCOMPARE(f->CalPage()->Collection().Background()->FileName(), backgrounds + QStringLiteral("/b.png"));
+
+    // The next picture is looked for where the background came from.
+    QString insertFolder;
+    WhenModal<QFileDialog>([&insertFolder](QFileDialog* dialog) {
+        insertFolder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    f->Action(QStringLiteral("actNewImage"))->trigger();
+    QCOMPARE(insertFolder, backgrounds);
 }
 
 void MainWindowTest::anOpenedProjectRecountsTheItems()
