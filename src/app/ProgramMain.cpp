@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <QGuiApplication>
@@ -50,6 +51,11 @@ int RunWindow(int argc, char** argv, const TKvCommandLine& command)
             form.showNormal();
         form.raise();
         form.activateWindow();
+    };
+    // A hand-over or a close request waits while a modal dialog (export, multiple paste, a
+    // question) or any other nested event loop runs: the project must not change under it.
+    utility.HoldWhile = [] {
+        return QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1;
     };
     utility.OnWMCopyData = [&form](TKvUtilWindow*, quint32, qint32 dataType, const QString& data) {
         if (dataType != 1)

@@ -98,7 +98,11 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("TxtIcsRuleNotSupported"), QStringLiteral("TxtIcsUnterminated"),
                                QStringLiteral("CapUndo"), QStringLiteral("CapRedo"), QStringLiteral("CapUndoStep"),
                                QStringLiteral("CapRedoStep"), QStringLiteral("TxtStepInsert"), QStringLiteral("TxtStepMove"),
-                               QStringLiteral("TxtStepProperties"), QStringLiteral("TxtStepResize")};
+                               QStringLiteral("TxtStepProperties"), QStringLiteral("TxtStepResize"),
+                               QStringLiteral("MsgFileCutShort"), QStringLiteral("MsgFileCutShortSomewhere"),
+                               QStringLiteral("MsgFileDamaged"), QStringLiteral("MsgFileDamagedAt"),
+                               QStringLiteral("MsgFileDamagedPicture"), QStringLiteral("MsgFileTooLarge"),
+                               QStringLiteral("MsgFileUnreadable"), QStringLiteral("MsgNotAProject")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();
