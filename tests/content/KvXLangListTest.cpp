@@ -98,7 +98,8 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("TxtIcsRuleNotSupported"), QStringLiteral("TxtIcsUnterminated"),
                                QStringLiteral("CapUndo"), QStringLiteral("CapRedo"), QStringLiteral("CapUndoStep"),
                                QStringLiteral("CapRedoStep"), QStringLiteral("TxtStepInsert"), QStringLiteral("TxtStepMove"),
-                               QStringLiteral("TxtStepProperties"), QStringLiteral("TxtStepResize")};
+                               QStringLiteral("TxtStepProperties"), QStringLiteral("TxtStepResize"),
+                               QStringLiteral("TxtNotANumber"), QStringLiteral("TxtOutOfRange")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();
