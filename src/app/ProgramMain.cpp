@@ -93,6 +93,9 @@ int DorrimalMain(int argc, char** argv)
     default:
         break;
     }
+    if (!command.Ignored.isEmpty())
+        std::fprintf(stderr, "dorrimal: only the first file is opened; not opened: %s\n",
+                     command.Ignored.join(QStringLiteral(", ")).toLocal8Bit().constData());
 
     if (IsHeadless(command.Command)) {
         // Headless commands never need a display.

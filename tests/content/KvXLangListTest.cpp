@@ -102,7 +102,8 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("MsgFileCutShort"), QStringLiteral("MsgFileCutShortSomewhere"),
                                QStringLiteral("MsgFileDamaged"), QStringLiteral("MsgFileDamagedAt"),
                                QStringLiteral("MsgFileDamagedPicture"), QStringLiteral("MsgFileTooLarge"),
-                               QStringLiteral("MsgFileUnreadable"), QStringLiteral("MsgNotAProject")};
+                               QStringLiteral("MsgFileUnreadable"), QStringLiteral("MsgNotAProject"),
+                               QStringLiteral("TxtNotANumber"), QStringLiteral("TxtOutOfRange")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();
