@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <QGuiApplication>
@@ -51,6 +52,11 @@ int RunWindow(int argc, char** argv, const TKvCommandLine& command)
         form.raise();
         form.activateWindow();
     };
+    // A hand-over or a close request waits while a modal dialog (export, multiple paste, a
+    // question) or any other nested event loop runs: the project must not change under it.
+    utility.HoldWhile = [] {
+        return QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1;
+    };
     utility.OnWMCopyData = [&form](TKvUtilWindow*, quint32, qint32 dataType, const QString& data) {
         if (dataType != 1)
             return;
@@ -87,6 +93,9 @@ int DorrimalMain(int argc, char** argv)
     default:
         break;
     }
+    if (!command.Ignored.isEmpty())
+        std::fprintf(stderr, "dorrimal: only the first file is opened; not opened: %s\n",
+                     command.Ignored.join(QStringLiteral(", ")).toLocal8Bit().constData());
 
     if (IsHeadless(command.Command)) {
         // Headless commands never need a display.

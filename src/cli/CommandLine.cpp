@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
+
 namespace {
 
 // Large enough for the biggest thumbnails file managers ask for (1024) and a little more.
@@ -12,6 +14,9 @@ TKvCommandLine Refuse(const QString& why)
     c.Error = why;
     return c;
 }
+
+// The window's project switch, in any letter case.
+const QLatin1String OpenSwitch("/open:");
 
 bool IsPictureName(const QString& name)
 {
@@ -26,7 +31,9 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  dorrimal [FILE | /open:FILE]        open the designer window (with a project)\n"
+        "  dorrimal [FILE | /open:FILE]        open the designer window (with a project; of\n"
+        "                                      several files the first); Qt's options such as\n"
+        "                                      -style NAME or -platform NAME go to Qt\n"
         "  dorrimal --export OUT.bmp|OUT.jpg|OUT.png [--dpi N] [--quality 10..100]\n"
         "           [--proof] [--date YYYY-MM-DD] FILE\n"
         "                                      render a project or template without a window\n"
@@ -50,12 +57,39 @@ bool IsHeadless(TKvCommand command)
     return command != cmdWindow;
 }
 
+int ToolkitOptionValues(const QString& arg)
+{
+    // The options QGuiApplication, QApplication and the X11 platform take out of the command
+    // line before a program sees it.
+    static const char* const withValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                            "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                            "display", "geometry", "title", "icon", "name", "visual",
+                                            "style", "stylesheet"};
+    static const char* const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability",
+                                        "qdevel", "qdebug"};
+    static const char* const withInlineValue[] = {"style=", "stylesheet=", "qmljsdebugger="};
+    if (!arg.startsWith(QLatin1Char('-')))
+        return -1;
+    const QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+    for (const char* o : withValue)
+        if (name == QLatin1String(o))
+            return 1;
+    for (const char* o : flags)
+        if (name == QLatin1String(o))
+            return 0;
+    for (const char* o : withInlineValue)
+        if (name.startsWith(QLatin1String(o)))
+            return 0;
+    return -1;
+}
+
 TKvCommandLine ParseCommandLine(const QStringList& args)
 {
     TKvCommandLine c;
     QStringList files;
     bool exportGiven = false, dumpGiven = false, dpiGiven = false, qualityGiven = false;
     bool printPdfGiven = false;
+    QStringList toolkitOptions;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString& into) {
@@ -130,8 +164,12 @@ TKvCommandLine ParseCommandLine(const QStringList& args)
             c.Date = QDate::fromString(v, Qt::ISODate);
             if (!c.Date.isValid() || v.size() != 10)
                 return Refuse(QStringLiteral("--date needs a date YYYY-MM-DD: %1").arg(v));
-        } else if (a.startsWith(QLatin1String("/open:"))) {
-            QString name = a.mid(6);
+        } else if (const int values = ToolkitOptionValues(a); values >= 0) {
+            // The toolkit reads these itself; a headless command refuses them below.
+            toolkitOptions << a;
+            i = std::min(i + values, int(args.size()) - 1);
+        } else if (a.startsWith(OpenSwitch, Qt::CaseInsensitive)) {
+            QString name = a.mid(OpenSwitch.size());
             if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
                 name = name.mid(1, name.size() - 2);
             files << name;
@@ -141,6 +179,9 @@ TKvCommandLine ParseCommandLine(const QStringList& args)
             files << a;
         }
     }
+    const bool headless = c.Command == cmdThumbnail || exportGiven || dumpGiven || printPdfGiven;
+    if (headless && !toolkitOptions.isEmpty())
+        return Refuse(QStringLiteral("unknown option %1").arg(toolkitOptions.first()));
     if (c.Command == cmdThumbnail) {
         if (exportGiven || dumpGiven || dpiGiven || qualityGiven || c.Proof || !files.isEmpty())
             return Refuse(QStringLiteral("--thumbnail takes only --date besides its size, file and output"));
@@ -175,10 +216,10 @@ TKvCommandLine ParseCommandLine(const QStringList& args)
     }
     if (dpiGiven || qualityGiven || c.Proof)
         return Refuse(QStringLiteral("--dpi, --quality and --proof go with --export"));
-    if (files.size() > 1)
-        return Refuse(QStringLiteral("only one project can be opened"));
+    // One project opens, as a file manager's "open with" of several files would have it.
     c.Command = cmdWindow;
     if (!files.isEmpty())
-        c.OpenFile = files.first();
+        c.OpenFile = files.takeFirst();
+    c.Ignored = files;
     return c;
 }

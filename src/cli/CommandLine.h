@@ -1,6 +1,8 @@
 #pragma once
 // The command line: the window with an optional project, or the headless commands that render
-// or dump a file without a display.
+// or dump a file without a display. The window's command line is lenient, as a desktop program's
+// is: "/open:" in any letter case, the toolkit's own options (-style, -platform, ...) left to the
+// toolkit, and only the first of several files opened. The headless commands stay strict.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,12 @@ struct TKvCommandLine {
     QDate From;         // --from: the series' first month (first day), invalid for next January
     QString Error;      // why the arguments were refused (cmdUsageError)
     int ThumbnailSize = 0; // --thumbnail: the square the page is fitted into, in pixels
+    QStringList Ignored;   // the window's further files, which are not opened
 };
+
+// How many arguments the toolkit's own option Arg takes with it (0 or 1), or -1 when Arg is none
+// of them. Both "-style" and "--style" count, and "-style=NAME" takes its value within.
+int ToolkitOptionValues(const QString& arg);
 
 TKvCommandLine ParseCommandLine(const QStringList& args);
 QString UsageText();

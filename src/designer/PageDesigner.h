@@ -179,9 +179,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void InstallEvents();
+    // Ends a drag or a band without applying it, and takes its feedback off the screen.
+    void CancelDrag();
     void PaintSelectionMarks(QPainter& painter);
     void StartDrag(TKvDesignItem* item);
     void ShowDragFrame(const TRect& rect);
@@ -192,6 +195,8 @@ private:
     TKvDesignerNotify FOnChanged;
     TRect FDragStart;
     QPoint FMouseDown;
+    // The button that started the drag or band: only its release ends it.
+    Qt::MouseButton FDragButton = Qt::NoButton;
     bool FMoving = false;
     bool FResizing = false;
     int FActiveHandle = 0;

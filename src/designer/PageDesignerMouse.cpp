@@ -7,6 +7,7 @@
 #include "widgetbase/Cursors.h"
 #include "widgetbase/MessageDialog.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -97,17 +98,40 @@ void TKvXPageDesigner::ShowDragFrame(const TRect& rect)
     FDragFrame->raise();
 }
 
+void TKvXPageDesigner::CancelDrag()
+{
+    FMoving = FResizing = FBanding = false;
+    FDragButton = Qt::NoButton;
+    FDragFrame->hide();
+    FBand->hide();
+}
+
+void TKvXPageDesigner::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The right button's press has selected what it was pressed on; its release goes to the menu,
+    // so the drag it started would otherwise stay open behind it.
+    CancelDrag();
+    TKvXCustomDesigner::contextMenuEvent(event);
+}
+
 void TKvXPageDesigner::mousePressEvent(QMouseEvent* event)
 {
+    // A second button during a drag ends the drag without applying it.
+    if (FMoving || FResizing || FBanding) {
+        CancelDrag();
+        update();
+        return;
+    }
     TKvXCustomDesigner::mousePressEvent(event);
     const int x = event->position().toPoint().x();
     const int y = event->position().toPoint().y();
-    FMoving = FResizing = FBanding = false;
     FMouseDown = QPoint(x, y);
     TKvXDesignCollection& coll = Collection();
     const QList<TKvDesignItem*> z = coll.ZOrder.Items();
-    if (event->button() != Qt::LeftButton)
+    // Left, right and middle buttons select, move and resize alike.
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton && event->button() != Qt::MiddleButton)
         return;
+    FDragButton = event->button();
 
     // Shift+click adds the top-most item under the mouse to the selection or takes it out; an
     // item added starts a move of the whole selection like a plain click.
@@ -218,6 +242,9 @@ void TKvXPageDesigner::mouseMoveEvent(QMouseEvent* event)
 void TKvXPageDesigner::mouseReleaseEvent(QMouseEvent* event)
 {
     TKvXCustomDesigner::mouseReleaseEvent(event);
+    if (event->button() != FDragButton)
+        return;
+    FDragButton = Qt::NoButton;
     const int x = event->position().toPoint().x();
     const int y = event->position().toPoint().y();
     if (FBanding) {
@@ -244,11 +271,24 @@ void TKvXPageDesigner::mouseReleaseEvent(QMouseEvent* event)
     const int dy = Fast() ? RoundHalfEven(double(float(y - FMouseDown.y()) * scale)) : 0;
     const QList<TKvDesignItem*> selected = Collection().Selection.Items();
     FDragFrame->hide();
+    // Only a value that differs is set: a click that snaps nothing changes nothing, so it neither
+    // marks the project modified nor becomes an undo step.
+    bool changed = false;
+    auto set = [&changed](TKvDesignItem* item, int index, int value) {
+        if (item->GetIntegerValue(index) == value)
+            return;
+        item->SetIntegerValue(index, value);
+        changed = true;
+    };
     if (FMoving) {
         FMoving = false;
         for (TKvDesignItem* item : selected) {
-            item->SetIntegerValue(diLeft, SnapX(item->Left() + dx));
-            item->SetIntegerValue(diTop, SnapY(item->Top() + dy));
+            set(item, diLeft, SnapX(item->Left() + dx));
+            set(item, diTop, SnapY(item->Top() + dy));
+        }
+        if (!changed) {
+            update();
+            return;
         }
         Rebuild();
         DoChanged();
@@ -268,10 +308,14 @@ void TKvXPageDesigner::mouseReleaseEvent(QMouseEvent* event)
             t = SnapY(t + dy);
         if (e.Bottom)
             b = SnapY(b + dy);
-        item->SetIntegerValue(diLeft, l);
-        item->SetIntegerValue(diTop, t);
-        item->SetIntegerValue(diWidth, std::max(r - l, 0));
-        item->SetIntegerValue(diHeight, std::max(b - t, 0));
+        set(item, diLeft, l);
+        set(item, diTop, t);
+        set(item, diWidth, std::max(r - l, 0));
+        set(item, diHeight, std::max(b - t, 0));
+    }
+    if (!changed) {
+        update();
+        return;
     }
     DoChanged();
     Collection().LayoutDirty = true;
@@ -367,8 +411,7 @@ void TKvXPageDesigner::DeleteSelection()
     }
     if (!KvAskYesNo(this, KvWord("MsgConfirmDeleteSelectedObject", "Are you sure you want to delete selected object?")))
         return;
-    while (coll.Selection.Count() > 0)
-        coll.Delete(coll.Selection.Item(0)->Index());
+    coll.DeleteItems(coll.Selection.Items());
     Rebuild();
     Fire(OnDeleted);
     DoChanged();

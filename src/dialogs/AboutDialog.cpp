@@ -94,7 +94,7 @@ TKvAboutDialog::TKvAboutDialog(const QString& title, QWidget* parent) : QDialog(
     const QString web = Translate(QStringLiteral("ntURLVelmoraWeb"));
     const QString maker = Translate(QStringLiteral("ntCapVelmora"));
     text->setText(QStringLiteral("<h2>%1</h2><p>%2 %3</p><p><a href=\"%4\">%5</a></p>")
-                      .arg(title.toHtmlEscaped(), KvWord("CapVersion", "Version").toHtmlEscaped(),
+                      .arg(title.toHtmlEscaped(), KvCaption("CapVersion", "Version").toHtmlEscaped(),
                            (title.section(QLatin1Char(' '), -1) + QString::fromLatin1(BuildSuffix)).toHtmlEscaped(),
                            web.toHtmlEscaped(), (maker.isEmpty() ? web : maker + QStringLiteral(" - ") + web).toHtmlEscaped()));
     text->setTextFormat(Qt::RichText);
@@ -110,7 +110,7 @@ TKvAboutDialog::TKvAboutDialog(const QString& title, QWidget* parent) : QDialog(
     libraries->setHtml(LibrariesHtml());
     layout->addWidget(libraries, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(KvWord("CapOK", "OK"));
+    buttons->button(QDialogButtonBox::Ok)->setText(KvCaption("CapOK", "OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     resize(520, 460);

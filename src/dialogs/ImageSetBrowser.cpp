@@ -42,10 +42,10 @@ TPackImageForm::~TPackImageForm()
 
 void TPackImageForm::ApplyLanguage()
 {
-    setWindowTitle(KvWord("CapImageSetBrowser", "Image Set Browser"));
-    FGroup->setTitle(KvWord("CapSelectImageSet", "Select Image Set"));
-    FButtons->button(QDialogButtonBox::Ok)->setText(KvWord("CapOK", "OK"));
-    FButtons->button(QDialogButtonBox::Cancel)->setText(KvWord("CapCancel", "Cancel"));
+    setWindowTitle(KvCaption("CapImageSetBrowser", "Image Set Browser"));
+    FGroup->setTitle(KvCaption("CapSelectImageSet", "Select Image Set"));
+    FButtons->button(QDialogButtonBox::Ok)->setText(KvCaption("CapOK", "OK"));
+    FButtons->button(QDialogButtonBox::Cancel)->setText(KvCaption("CapCancel", "Cancel"));
 }
 
 void TPackImageForm::UpdateOk()

@@ -1,6 +1,7 @@
 #include "dialogs/MultiplePasteDialog.h"
 
 #include "widgetbase/MessageDialog.h"
+#include "widgetbase/RefusedInput.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TKvXMPasteDlg::TKvXMPasteDlg(QWidget* parent) : QDialog(parent)
 {
@@ -60,6 +63,58 @@ TKvXMPasteDlg::TKvXMPasteDlg(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Leaving a field refuses what it holds; Return goes on to OK, which checks every field and
+    // stays open on a refusal.
+    for (QLineEdit* edit : {CopiesEdit, HOffsetEdit, VOffsetEdit}) {
+        connect(edit, &QLineEdit::returnPressed, this, [this] { FReturnPressed = true; });
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+            if (!std::exchange(FReturnPressed, false))
+                Check(edit);
+        });
+    }
+}
+
+void TKvXMPasteDlg::KeepShownValues()
+{
+    FGood[0] = CopiesEdit->text();
+    FGood[1] = HOffsetEdit->text();
+    FGood[2] = VOffsetEdit->text();
+}
+
+bool TKvXMPasteDlg::Check(QLineEdit* edit)
+{
+    const int slot = edit == CopiesEdit ? 0 : edit == HOffsetEdit ? 1 : 2;
+    QString why;
+    if (edit == CopiesEdit) {
+        bool ok = false;
+        const int copies = edit->text().trimmed().toInt(&ok);
+        Q_UNUSED(copies);
+        if (!ok)
+            why = KvNotANumberText(edit->text());
+    } else {
+        int offset = 0;
+        if (!TryParseLength(Units, edit->text(), offset))
+            why = KvNotANumberText(edit->text());
+        else if (OffsetLimit > 0 && (offset < -OffsetLimit || offset > OffsetLimit))
+            why = KvOutOfRangeText(FormatLength(Units, -OffsetLimit), FormatLength(Units, OffsetLimit));
+    }
+    if (why.isEmpty()) {
+        FGood[slot] = edit->text();
+        return true;
+    }
+    KvRefuseTyped(edit, FGood[slot], why);
+    return false;
+}
+
+void TKvXMPasteDlg::accept()
+{
+    for (QLineEdit* edit : {CopiesEdit, HOffsetEdit, VOffsetEdit})
+        if (!Check(edit)) {
+            edit->setFocus();
+            edit->selectAll();
+            return;
+        }
+    QDialog::accept();
 }
 
 QString TKvXMultiplePasteDialog::UnitLabel(TKvUnits units)
@@ -77,6 +132,9 @@ bool TKvXMultiplePasteDialog::Execute(QWidget* parent)
     form.CopiesEdit->setText(QString::number(Copies));
     form.HOffsetEdit->setText(FormatLength(Units, HOffset));
     form.VOffsetEdit->setText(FormatLength(Units, VOffset));
+    form.Units = Units;
+    form.OffsetLimit = MaxOffset;
+    form.KeepShownValues();
     form.CopiesEdit->selectAll();
     form.CopiesEdit->setFocus();
     if (form.exec() != QDialog::Accepted)

@@ -21,7 +21,7 @@ public:
     explicit TProgressWindow(QWidget* parent) : FDialog(parent)
     {
         FDialog.setWindowModality(Qt::WindowModal);
-        FDialog.setLabelText(KvWord("CapWorking", "Working") + QStringLiteral("..."));
+        FDialog.setLabelText(KvCaption("CapWorking", "Working") + QStringLiteral("..."));
         FDialog.setCancelButton(nullptr);
         FDialog.setMinimumDuration(400);
         FDialog.setAutoClose(false);
@@ -82,10 +82,10 @@ TTemplateForm::~TTemplateForm()
 
 void TTemplateForm::ApplyLanguage()
 {
-    setWindowTitle(KvWord("CapNewFromTemplate", "New from Template"));
-    FGroup->setTitle(KvWord("CapSelectTemplate", "Select Template"));
-    FButtons->button(QDialogButtonBox::Ok)->setText(KvWord("CapOK", "OK"));
-    FButtons->button(QDialogButtonBox::Cancel)->setText(KvWord("CapCancel", "Cancel"));
+    setWindowTitle(KvCaption("CapNewFromTemplate", "New from Template"));
+    FGroup->setTitle(KvCaption("CapSelectTemplate", "Select Template"));
+    FButtons->button(QDialogButtonBox::Ok)->setText(KvCaption("CapOK", "OK"));
+    FButtons->button(QDialogButtonBox::Cancel)->setText(KvCaption("CapCancel", "Cancel"));
 }
 
 void TTemplateForm::FillIfNeeded()

@@ -25,7 +25,7 @@ constexpr qsizetype ZlibStep = 16 * 1024;
 // One zlib inflate stream fed piece by piece, producing 16 KB at a time.
 class TInflater {
 public:
-    enum TResult { irMore, irEnd, irError };
+    enum TResult { irMore, irEnd, irError, irTooLarge };
 
     TInflater()
     {
@@ -39,6 +39,8 @@ public:
     }
     TInflater(const TInflater&) = delete;
     TInflater& operator=(const TInflater&) = delete;
+    // Compressed bytes taken so far: after an error, where the stream went wrong.
+    qint64 Consumed() const { return qint64(FStream.total_in); }
 
     // Inflates Size bytes of input (at most ZlibStep) and appends the result to Out, straight
     // into Out's own storage (a large text would otherwise be copied once more on its way).
@@ -54,7 +56,7 @@ public:
             const qsizetype used = out.size();
             const qint64 room = std::min<qint64>(std::max<qint64>(ZlibStep, used / 4), maxBytes - used + 1);
             if (room <= 0)
-                return irError;
+                return irTooLarge;
             out.resize(used + qsizetype(room));
             FStream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
             FStream.avail_out = uInt(room);
@@ -65,7 +67,7 @@ public:
                 return irError;
             if (qint64(out.size()) > maxBytes) {
                 out.truncate(qsizetype(maxBytes));
-                return irError;
+                return irTooLarge;
             }
             if (r == Z_STREAM_END)
                 return irEnd;
@@ -179,7 +181,8 @@ bool ZlibInflate(const QByteArray& data, QByteArray& out, qint64 maxBytes)
         const qsizetype n = std::min(ZlibStep, data.size() - at);
         switch (inflater.Feed(data.constData() + at, n, out, maxBytes)) {
         case TInflater::irEnd: return true;
-        case TInflater::irError: return false;
+        case TInflater::irError:
+        case TInflater::irTooLarge: return false;
         case TInflater::irMore: break;
         }
         at += n;
@@ -191,30 +194,53 @@ bool ZlibInflate(const QByteArray& data, QByteArray& out, qint64 maxBytes)
 
 QByteArray ReadFileText(QIODevice& stream, qint64 maxBytes)
 {
+    return ReadFileText(stream, maxBytes, nullptr);
+}
+
+QByteArray ReadFileText(QIODevice& stream, qint64 maxBytes, TKvLoadFailure* failure)
+{
+    TKvLoadFailure dummy;
+    TKvLoadFailure& why = failure ? *failure : dummy;
+    why = TKvLoadFailure();
+    auto fail = [&why](TKvLoadProblem problem, qint64 offset = -1, const QString& reason = QString()) {
+        why.Problem = problem;
+        why.Offset = offset;
+        why.SystemReason = reason;
+        return QByteArray();
+    };
     try {
         if (!stream.isSequential() && !stream.seek(0))
-            return QByteArray();
+            return fail(lpUnreadable, -1, stream.errorString());
         const QByteArray head = stream.peek(6);
         QByteArray text;
         if (head == "object") {
+            if (!stream.isSequential() && stream.size() > maxBytes)
+                return fail(lpTooLarge);
             if (!ReadAllBounded(stream, text, maxBytes))
-                return QByteArray();
+                return fail(stream.isSequential() ? lpTooLarge : lpUnreadable, -1, stream.errorString());
             return text;
         }
         TInflater inflater;
         char buffer[ZlibStep];
+        qint64 read = 0;
         for (;;) {
             const qint64 n = stream.read(buffer, sizeof(buffer));
-            if (n <= 0)
-                return QByteArray(); // read error, or the stream ended before the zlib stream did
+            if (n < 0)
+                return fail(lpUnreadable, read, stream.errorString());
+            if (n == 0)
+                return fail(read == 0 ? lpNotThisKind : lpCutShort, read); // ended before the zlib stream did
+            read += n;
             switch (inflater.Feed(buffer, qsizetype(n), text, maxBytes)) {
             case TInflater::irEnd: return text;
-            case TInflater::irError: return QByteArray();
+            case TInflater::irError:
+                // Neither plain text nor a zlib stream from its first bytes on: some other file.
+                return fail(inflater.Consumed() <= 2 ? lpNotThisKind : lpDamaged, inflater.Consumed());
+            case TInflater::irTooLarge: return fail(lpTooLarge);
             case TInflater::irMore: break;
             }
         }
     } catch (const std::bad_alloc&) {
-        return QByteArray();
+        return fail(lpTooLarge);
     }
 }
 
@@ -438,14 +464,18 @@ void TKvXIni::BeforeSave() {}
 bool TKvXIni::LoadFromStream(QIODevice& stream)
 {
     FLoadError = false;
+    FLoadFailure = TKvLoadFailure();
     try {
-        const QByteArray text = ReadFileText(stream, MaxTextSize());
+        const QByteArray text = ReadFileText(stream, MaxTextSize(), &FLoadFailure);
         if (text.isEmpty()) {
+            if (FLoadFailure.Problem == lpNone)
+                FLoadFailure.Problem = lpNotThisKind; // an empty file
             FLoadError = true;
             return false;
         }
         return LoadFromText(text);
     } catch (const std::bad_alloc&) {
+        FLoadFailure.Problem = lpTooLarge;
         return false;
     }
 }
@@ -463,6 +493,7 @@ bool TKvXIni::LoadFromText(const QByteArray& text)
     case dcConvert: return ConvertDoc(docType, docVer, text);
     default:
         FLoadError = true;
+        FLoadFailure = {lpNotThisKind, -1, QString()};
         return false;
     }
 }
@@ -475,8 +506,16 @@ bool TKvXIni::ReadText(const QByteArray& text, bool replaceHeader)
     try {
         // With ReplaceHeader the first line counts as this object's own header, whatever it
         // says, so the object keeps its name.
-        return kvtext::ReadObjectTextAs(text, *this, replaceHeader);
+        TKvTextReadReport report;
+        if (!kvtext::ReadObjectTextAs(text, *this, replaceHeader, nullptr, &report)) {
+            FLoadFailure = {report.EndedEarly ? lpCutShort : lpDamaged, report.ErrorOffset, QString()};
+            return false;
+        }
+        if (report.RefusedPictures > 0)
+            FLoadFailure = {lpDamagedPicture, -1, QString()};
+        return true;
     } catch (const std::bad_alloc&) {
+        FLoadFailure = {lpTooLarge, -1, QString()};
         return false;
     }
 }
@@ -509,11 +548,19 @@ bool TKvXIni::LoadFromFile(const QString& fileName)
 {
     // Documents are regular files: a pipe would keep the caller waiting for a writer, a device
     // such as /dev/zero would be read without end.
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    FLoadFailure = TKvLoadFailure();
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
+        FLoadFailure.Problem = lpUnreadable;
+        FLoadFailure.SystemReason = QFileInfo::exists(fileName) ? QStringLiteral("not a regular file")
+                                                                : QStringLiteral("no such file");
         return false;
+    }
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential()) {
+        FLoadFailure.Problem = lpUnreadable;
+        FLoadFailure.SystemReason = file.errorString();
         return false;
+    }
     return LoadFromStream(file);
 }
 

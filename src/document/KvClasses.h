@@ -43,10 +43,37 @@ bool ComponentToText(const TKvComponent& component, QIODevice& stream);
 // Reads Text into Component; a name in the header that differs renames it. False on a syntax
 // error.
 bool TextToComponent(const QByteArray& text, TKvComponent& component);
+// Why a document could not be read, for the message that says so.
+enum TKvLoadProblem {
+    lpNone,
+    lpUnreadable,  // the system refused to read it (SystemReason says why)
+    lpNotThisKind, // not a document of this program (or of this kind)
+    lpCutShort,    // the data ends early, at Offset
+    lpDamaged,     // the data is broken at Offset
+    lpTooLarge,    // larger than any document this program writes
+    lpDamagedPicture // the text reads, but a picture in it does not
+};
+struct TKvLoadFailure {
+    TKvLoadProblem Problem = lpNone;
+    qint64 Offset = -1; // a byte of the file, where one is known
+    QString SystemReason;
+};
+
+// What reading a text met besides a syntax error: the byte where the text broke, whether the
+// text ended before its objects did, and how many picture values could not be read (and were
+// left out).
+struct TKvTextReadReport {
+    qint64 ErrorOffset = -1;
+    bool EndedEarly = false;
+    int RefusedPictures = 0;
+};
+
 // The whole content of Stream as text: as it is when it starts with the six bytes "object",
 // otherwise inflated as one zlib stream (empty when that fails, or when the text is longer than
 // MaxBytes).
 QByteArray ReadFileText(QIODevice& stream, qint64 maxBytes = MaxDocumentTextSize);
+// The same, saying in Failure why nothing came back.
+QByteArray ReadFileText(QIODevice& stream, qint64 maxBytes, TKvLoadFailure* failure);
 // Copies the rest of Source into Dest, through a zlib compressor at the default level when
 // Compressed; false when reading, compressing or writing failed.
 bool CopyMaybeCompressed(QIODevice& source, QIODevice& dest, bool compressed);
@@ -103,6 +130,9 @@ public:
     void SetDocVer(int value) { FDocVer = value; }
     // Set when the last load found no text or a refused document type.
     bool LoadError() const { return FLoadError; }
+    // Why the last load failed, or which pictures it had to leave out (lpDamagedPicture, the load
+    // itself succeeded); lpNone after a clean load.
+    const TKvLoadFailure& LoadFailure() const { return FLoadFailure; }
     // Why the last save was refused before anything was written (its text would be longer than
     // MaxTextSize, so the file could not be opened again); empty after a save that succeeded or
     // failed in writing.
@@ -140,6 +170,7 @@ private:
     QString FDocType;
     int FDocVer = 0;
     bool FLoadError = false;
+    TKvLoadFailure FLoadFailure;
     QString FSaveRefusal;
 };
 

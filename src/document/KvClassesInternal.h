@@ -41,9 +41,27 @@ QByteArray PictureToData(const TKvPicture& picture);
 // drawn.
 bool PictureFromData(const QByteArray& data, TKvPicture& picture);
 
+// Counts, while it lives, the picture values that a read on this thread could not take and left
+// out; reads nested in it count into the innermost one.
+class TPictureRefusals {
+public:
+    TPictureRefusals();
+    ~TPictureRefusals();
+    TPictureRefusals(const TPictureRefusals&) = delete;
+    TPictureRefusals& operator=(const TPictureRefusals&) = delete;
+    int Count() const { return FCount; }
+    // Called where a picture value is refused.
+    static void Note();
+
+private:
+    int FCount = 0;
+    TPictureRefusals* FOuter;
+};
+
 // ReadObjectText; with OwnHeader the first line is taken as Root's own header whatever it says
 // (the reader of documents replaces it), so that it need not be copied in front of the text.
-bool ReadObjectTextAs(const QByteArray& text, TKvPersistent& root, bool ownHeader, QString* error = nullptr);
+bool ReadObjectTextAs(const QByteArray& text, TKvPersistent& root, bool ownHeader, QString* error = nullptr,
+                      TKvTextReadReport* report = nullptr);
 
 // Extra properties of a class and its parents, base first.
 std::vector<const TKvExtraPropInfo*> ExtraProperties(const TKvClassInfo& info);

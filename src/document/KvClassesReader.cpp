@@ -77,7 +77,10 @@ constexpr std::array<quint8, 256> kHexTable = [] {
 
 class TParser {
 public:
-    explicit TParser(const QByteArray& text) : FP(text.constData()), FEnd(text.constData() + text.size()) {}
+    explicit TParser(const QByteArray& text)
+        : FBegin(text.constData()), FP(text.constData()), FEnd(text.constData() + text.size())
+    {
+    }
 
     bool ParseRoot(TTextObject& root)
     {
@@ -97,17 +100,24 @@ public:
     }
 
     QString Error() const { return FError.isEmpty() ? QString() : QStringLiteral("line %1: %2").arg(FLine).arg(FError); }
+    // Where the parser stood when it failed, and whether the text had run out there.
+    qint64 ErrorOffset() const { return FErrorAt ? qint64(FErrorAt - FBegin) : -1; }
+    bool EndedEarly() const { return FErrorAt && FErrorAt >= FEnd; }
 
 private:
+    const char* FBegin;
     const char* FP;
     const char* FEnd;
+    const char* FErrorAt = nullptr;
     int FLine = 1;
     QString FError;
 
     bool Fail(const char* message)
     {
-        if (FError.isEmpty())
+        if (FError.isEmpty()) {
             FError = QString::fromLatin1(message);
+            FErrorAt = FP;
+        }
         return false;
     }
 
@@ -761,12 +771,17 @@ private:
     bool FOld = false;
 };
 
-bool ParseText(const QByteArray& text, TTextObject& tree, QString* error, bool headerLine = false)
+bool ParseText(const QByteArray& text, TTextObject& tree, QString* error, bool headerLine = false,
+               TKvTextReadReport* report = nullptr)
 {
     TParser parser(text);
     if (!(headerLine ? parser.ParseRootBody(tree) : parser.ParseRoot(tree))) {
         if (error)
             *error = parser.Error();
+        if (report) {
+            report->ErrorOffset = parser.ErrorOffset();
+            report->EndedEarly = parser.EndedEarly();
+        }
         return false;
     }
     return true;
@@ -779,14 +794,18 @@ bool ReadObjectText(const QByteArray& text, TKvPersistent& root, QString* error)
     return kvtext::ReadObjectTextAs(text, root, false, error);
 }
 
-bool kvtext::ReadObjectTextAs(const QByteArray& text, TKvPersistent& root, bool ownHeader, QString* error)
+bool kvtext::ReadObjectTextAs(const QByteArray& text, TKvPersistent& root, bool ownHeader, QString* error,
+                              TKvTextReadReport* report)
 {
     TTextObject tree;
-    if (!ParseText(text, tree, error, ownHeader))
+    if (!ParseText(text, tree, error, ownHeader, report))
         return false;
     TReadingGuard guard(root);
+    TPictureRefusals refusals;
     TApplier applier;
     applier.ApplyProperties(root, tree.Properties);
+    if (report)
+        report->RefusedPictures = refusals.Count();
     // Owned child components are not created from text; the documents of this program have none.
     return true;
 }

@@ -181,6 +181,26 @@ QByteArray PictureToData(const TKvPicture& picture)
     return data;
 }
 
+namespace {
+thread_local TPictureRefusals* CurrentRefusals = nullptr;
+} // namespace
+
+TPictureRefusals::TPictureRefusals() : FOuter(CurrentRefusals)
+{
+    CurrentRefusals = this;
+}
+
+TPictureRefusals::~TPictureRefusals()
+{
+    CurrentRefusals = FOuter;
+}
+
+void TPictureRefusals::Note()
+{
+    if (CurrentRefusals)
+        ++CurrentRefusals->FCount;
+}
+
 bool PictureFromData(const QByteArray& data, TKvPicture& picture)
 {
     if (data.isEmpty()) {
@@ -419,6 +439,8 @@ const TKvClassInfo& TKvPictureProxy::StaticClassInfo()
                     // leaves the picture as it was.
                     if (PictureFromData(bytes, proxy.Picture))
                         proxy.Changed = true;
+                    else
+                        TPictureRefusals::Note();
                 },
             },
         }};

@@ -1,5 +1,6 @@
 #include "KvMeasures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,6 +51,20 @@ QString FormatLength(TKvUnits unit, int value)
     if (unit == muInches)
         return QString::asprintf("%0.3f", double(ConvertUnits(muHiMetric, muInches, value)));
     return QString::asprintf("%0.2f", value * 0.01);
+}
+
+bool TryParseLength(TKvUnits unit, const QString& text, int& value)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double x = t.toDouble(&ok);
+    if (!ok || !std::isfinite(x))
+        return false;
+    const double v = unit == muInches ? double(ConvertUnits(muInches, muHiMetric, x)) : double(ConvertUnits(muMilimeters, muHiMetric, x));
+    const double rounded = std::isfinite(v) ? std::nearbyint(v) : (x < 0 ? -HUGE_VAL : HUGE_VAL);
+    value = int(std::clamp(rounded, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    return true;
 }
 
 int ParseLength(TKvUnits unit, const QString& text)

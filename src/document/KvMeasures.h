@@ -22,3 +22,6 @@ float ConvertUnits(TKvUnits from, TKvUnits to, double x);
 QString FormatLength(TKvUnits unit, int value);
 // A typed number back to a stored length; text that is not a number gives 0.
 int ParseLength(TKvUnits unit, const QString& text);
+// ParseLength that tells text that is not a number (false) from a number; a number beyond the
+// int range gives the nearest int, so that it reads as out of any range rather than as 0.
+bool TryParseLength(TKvUnits unit, const QString& text, int& value);

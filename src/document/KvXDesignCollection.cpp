@@ -9,8 +9,20 @@
 
 void TKvDesignObjectList::Notify()
 {
+    if (FUpdating > 0) {
+        FChangedWhileUpdating = true;
+        return;
+    }
     if (OnChange)
         OnChange(this);
+}
+
+void TKvDesignObjectList::EndUpdate()
+{
+    if (FUpdating == 0 || --FUpdating > 0 || !FChangedWhileUpdating)
+        return;
+    FChangedWhileUpdating = false;
+    Notify();
 }
 
 bool TKvDesignObjectList::Add(TKvDesignItem* item)
@@ -174,6 +186,20 @@ void TKvXDesignCollection::ClearItems()
     FreeItems.Clear();
     ZOrder.Clear();
     TKvOwnedCollection::Clear();
+}
+
+void TKvXDesignCollection::DeleteItems(QList<TKvDesignItem*> items) // a copy: the selection shrinks meanwhile
+{
+    Selection.BeginUpdate();
+    ZOrder.BeginUpdate();
+    for (TKvDesignItem* item : items) {
+        // Looked up each time: deleting shifts the indices of the items after it.
+        const int index = IndexOf(item);
+        if (index >= 0)
+            Delete(index);
+    }
+    ZOrder.EndUpdate();
+    Selection.EndUpdate();
 }
 
 int TKvXDesignCollection::PageValue(int index) const

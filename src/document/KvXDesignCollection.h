@@ -35,12 +35,18 @@ public:
     // Moves an entry without notifying (a move changes no membership).
     void Move(int from, int to);
     void Exchange(int a, int b);
+    // Between these, changes are notified once, at the outermost EndUpdate, and only if there
+    // were any: a handler then sees the list as the whole operation left it.
+    void BeginUpdate() { ++FUpdating; }
+    void EndUpdate();
 
     TKvListNotify OnChange;
 
 private:
     void Notify();
     QList<TKvDesignItem*> FItems;
+    int FUpdating = 0;
+    bool FChangedWhileUpdating = false;
 };
 
 // The same with ownership of its entries and a lookup by name; nothing in the program fills it.
@@ -84,6 +90,9 @@ public:
 
     void Reset();
     void ClearItems();
+    // Deletes these items together: the selection and the z-order announce their change once,
+    // after the last item is gone, so no handler acts on a half-deleted set.
+    void DeleteItems(QList<TKvDesignItem*> items);
     void Clear() override { ClearItems(); }
     void SetPageValue(int index, int value);
     int PageValue(int index) const;

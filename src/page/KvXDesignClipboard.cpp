@@ -53,10 +53,9 @@ void TKvXDesignClipboard::Cut(TKvXDesignCollection& collection)
     OnCopy = nullptr;
     Copy(collection);
     OnCopy = onCopy;
-    // Deleting an item takes it out of the selection, the z-order and the anchor lists as well.
-    for (int i = collection.Count() - 1; i >= 0; --i)
-        if (collection.DesignItem(i)->Selected())
-            collection.Delete(i);
+    // Deleting an item takes it out of the selection, the z-order and the anchor lists as well;
+    // the whole selection goes at once, whatever the handlers of those lists do meanwhile.
+    collection.DeleteItems(collection.Selection.Items());
     if (FContents.empty())
         return;
     collection.LayoutDirty = true;

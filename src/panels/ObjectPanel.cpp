@@ -4,6 +4,7 @@
 // apply-to-all-months commands).
 #include "panels/ObjectPanel.h"
 
+#include "widgetbase/RefusedInput.h"
 #include "widgetbase/WrapButton.h"
 #include "widgetbase/ColorButton.h"
 #include "widgetbase/SectionBox.h"
@@ -182,8 +183,8 @@ TToolPanel::TLengthField& TToolPanel::AddLength(QWidget* section, QGridLayout* g
     grid->addWidget(field->Unit, row, 2);
     TLengthField* f = field.get();
     connect(f->Edit, &QLineEdit::textEdited, this, [this, f](const QString& text) { LengthEdited(*f, text); });
-    // Leaving the edit shows the value actually kept.
-    connect(f->Edit, &QLineEdit::editingFinished, this, [this] { FillLengths(); });
+    // Leaving the edit shows the value actually kept, or refuses what it holds.
+    connect(f->Edit, &QLineEdit::editingFinished, this, [this, f] { LengthLeft(*f); });
     FLengths.push_back(std::move(field));
     return *f;
 }
@@ -230,7 +231,7 @@ TToolPanel::TByteField& TToolPanel::AddByte(QWidget* parent, QBoxLayout* layout,
     TByteField* f = field.get();
     connect(f->Track, &QSlider::valueChanged, this, [this, f](int position) { ByteTracked(*f, position); });
     connect(f->Edit, &QLineEdit::textEdited, this, [this, f](const QString& text) { ByteTyped(*f, text); });
-    connect(f->Edit, &QLineEdit::editingFinished, this, [this] { FillBytes(); });
+    connect(f->Edit, &QLineEdit::editingFinished, this, [this, f] { ByteLeft(*f); });
     FBytes.push_back(std::move(field));
     return *f;
 }
@@ -287,6 +288,8 @@ QWidget* TToolPanel::CreateSizeSection()
     AddLength(section, grid, 1, "TopEdit", "CapTop", diTop, limit, negativeLimit);
     FWidthField = &AddLength(section, grid, 2, "WidthEdit", "CapWidth", diWidth, limit);
     FHeightField = &AddLength(section, grid, 3, "HeightEdit", "CapHeight", diHeight, limit);
+    for (std::size_t i = FLengths.size() - 4; i < FLengths.size(); ++i)
+        FLengths[i]->Geometry = true;
     // Width and height keep the proportions when asked to.
     for (TLengthField* f : {FWidthField, FHeightField}) {
         disconnect(f->Edit, &QLineEdit::textEdited, this, nullptr);
@@ -396,6 +399,7 @@ QString TToolPanel::Caption() const
 void TToolPanel::ShowItem(int index)
 {
     setEnabled(false);
+    FTyping = {};
     FIndex = index;
     TKvDesignItem* item = Item();
     if (!item) {
@@ -494,6 +498,7 @@ void TToolPanel::Fill()
     if (!item)
         return;
     FLoading = true;
+    FTyping = {};
     FNameEdit->setText(item->DisplayName());
     FProportionalChk->setChecked(item->ProportionalScale());
     FillLengths();
@@ -515,9 +520,13 @@ void TToolPanel::FillLengths(const QLineEdit* except)
     const bool loading = FLoading;
     FLoading = true;
     const TKvUnits units = Units();
-    for (const auto& f : FLengths)
+    for (const auto& f : FLengths) {
         if (f->Edit != except)
             f->Edit->setText(FormatLength(units, f->Get(*item)));
+        // The page refuses to move or size a locked item; so do its fields.
+        if (f->Geometry)
+            f->Edit->setReadOnly(item->Locked());
+    }
     FLoading = loading;
 }
 
@@ -576,21 +585,103 @@ void TToolPanel::NameEdited()
         OnRenamed(Item());
 }
 
+void TToolPanel::BeginTyping(const QLineEdit* edit, std::function<void(TKvDesignItem&)> restore)
+{
+    if (FLoading || FTyping.Edit == edit)
+        return;
+    FTyping.Edit = edit;
+    FTyping.Restore = std::move(restore);
+}
+
+void TToolPanel::RefuseTyped(QLineEdit* edit, const QString& why)
+{
+    if (FTyping.Edit == edit && FTyping.Restore)
+        Edit(FTyping.Restore);
+    FTyping = {};
+    Fill();
+    KvRefuseTyped(edit, edit->text(), why);
+}
+
+namespace {
+
+// The item's position and size and one more value, to put back as they were: a frame, a shadow
+// or a proportional size changes the others.
+std::function<void(TKvDesignItem&)> GeometryRestore(const TKvDesignItem& item, std::function<void(TKvDesignItem&, int)> set,
+                                                    int value)
+{
+    const int left = item.Left(), top = item.Top(), width = item.Width(), height = item.Height();
+    return [set = std::move(set), value, left, top, width, height](TKvDesignItem& i) {
+        set(i, value);
+        i.SetIntegerValue(diLeft, left);
+        i.SetIntegerValue(diTop, top);
+        i.SetIntegerValue(diWidth, width);
+        i.SetIntegerValue(diHeight, height);
+    };
+}
+
+} // namespace
+
+bool TToolPanel::TypedLength(const TLengthField& field, const TKvDesignItem& item, const QString& text, int& value,
+                             QString& why) const
+{
+    int typed = 0;
+    if (!TryParseLength(Units(), text, typed)) {
+        why = KvNotANumberText(text);
+        return false;
+    }
+    const int lowest = field.Min(item);
+    const int highest = std::max(lowest, field.Max(item));
+    if (typed < lowest || typed > highest) {
+        why = KvOutOfRangeText(FormatLength(Units(), lowest), FormatLength(Units(), highest));
+        return false;
+    }
+    value = typed;
+    return true;
+}
+
 void TToolPanel::LengthEdited(TLengthField& field, const QString& text)
 {
-    Edit([&](TKvDesignItem& item) {
-        const int value = std::clamp(ParseLength(Units(), text), field.Min(item), std::max(field.Min(item), field.Max(item)));
-        field.Set(item, value);
-    });
+    TKvDesignItem* item = Item();
+    if (FLoading || !item)
+        return;
+    BeginTyping(field.Edit, GeometryRestore(*item, field.Set, field.Get(*item)));
+    // Text on its way to a number ("-", "1e") or beyond the limits changes nothing yet; leaving
+    // the field with it refuses it.
+    int value = 0;
+    QString why;
+    if (!TypedLength(field, *item, text, value, why))
+        return;
+    Edit([&](TKvDesignItem& i) { field.Set(i, value); });
     // A frame or shadow grows the item; the other fields show it at once.
     FillLengths(field.Edit);
+}
+
+void TToolPanel::LengthLeft(TLengthField& field)
+{
+    const TKvDesignItem* item = Item();
+    int value = 0;
+    QString why;
+    if (item && !FLoading && !field.Edit->isReadOnly() && !TypedLength(field, *item, field.Edit->text(), value, why)) {
+        RefuseTyped(field.Edit, why);
+        return;
+    }
+    if (FTyping.Edit == field.Edit)
+        FTyping = {};
+    FillLengths();
 }
 
 void TToolPanel::SizeEdited(bool vertical, const QString& text)
 {
     TLengthField& field = vertical ? *FHeightField : *FWidthField;
+    TKvDesignItem* current = Item();
+    if (FLoading || !current)
+        return;
+    BeginTyping(field.Edit, GeometryRestore(*current, field.Set, field.Get(*current)));
+    int value = 0;
+    QString why;
+    if (!TypedLength(field, *current, text, value, why))
+        return;
     Edit([&](TKvDesignItem& item) {
-        const int value = std::clamp(ParseLength(Units(), text), 0, SizeLimit());
         item.SetIntegerValue(vertical ? diHeight : diWidth, value);
         const int naturalThis = vertical ? FNaturalHeight : FNaturalWidth;
         const int naturalOther = vertical ? FNaturalWidth : FNaturalHeight;
@@ -604,12 +695,32 @@ void TToolPanel::SizeEdited(bool vertical, const QString& text)
 
 void TToolPanel::ByteTyped(TByteField& field, const QString& text)
 {
-    // Text that is not a whole number reads as 0.
+    TKvDesignItem* item = Item();
+    if (FLoading || !item)
+        return;
+    BeginTyping(field.Edit, [set = field.Set, value = field.Get(*item)](TKvDesignItem& i) { set(i, value); });
+    // Text that is not a whole number changes nothing; leaving the field with it refuses it.
     bool ok = false;
     const int typed = text.trimmed().toInt(&ok);
-    const int kept = ok ? std::clamp(typed, 0, 255) : 0;
-    Edit([&](TKvDesignItem& item) { field.Set(item, kept); });
+    if (!ok)
+        return;
+    const int kept = std::clamp(typed, 0, 255);
+    Edit([&](TKvDesignItem& i) { field.Set(i, kept); });
     FillBytes(nullptr, field.Edit);
+}
+
+void TToolPanel::ByteLeft(TByteField& field)
+{
+    bool ok = false;
+    const int typed = field.Edit->text().trimmed().toInt(&ok);
+    Q_UNUSED(typed);
+    if (!ok && Item() && !FLoading) {
+        RefuseTyped(field.Edit, KvNotANumberText(field.Edit->text()));
+        return;
+    }
+    if (FTyping.Edit == field.Edit)
+        FTyping = {};
+    FillBytes();
 }
 
 void TToolPanel::ByteTracked(TByteField& field, int position)

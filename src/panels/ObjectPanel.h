@@ -8,8 +8,10 @@
 // settings to every other month of the page.
 //
 // The item is held by its index in the page's working collection. Lengths show in the measure
-// unit the host reports; they are written while typed (text that is not a number reads as 0),
-// clamped to their limits, and an edit that is left shows the value actually kept.
+// unit the host reports and are written while typed, as long as the text is a number within the
+// field's limits. A field left holding anything else refuses it: the item gets back what it had
+// when typing began, the field shows that, and the reason shows at the field. A locked item's
+// position and size fields are read-only.
 #include "document/KvMeasures.h"
 #include "render/KvFont.h"
 #include "render/KvTypes.h"
@@ -103,6 +105,8 @@ private:
         std::function<void(TKvDesignItem&, int)> Set;
         std::function<int(const TKvDesignItem&)> Max;
         std::function<int(const TKvDesignItem&)> Min;
+        // Position and size: read-only while the item is locked.
+        bool Geometry = false;
     };
     // A colour field: its button and the colour index of the item's colour setter; a second
     // index, when given, takes the same colour (a shadow's end colour).
@@ -185,7 +189,13 @@ private:
 
     // Handlers.
     void LengthEdited(TLengthField& field, const QString& text);
+    void LengthLeft(TLengthField& field);
+    // The length typed into Field when it is a number within the field's limits for Item; else
+    // false, with the reason in Why.
+    bool TypedLength(const TLengthField& field, const TKvDesignItem& item, const QString& text, int& value,
+                     QString& why) const;
     void ByteTyped(TByteField& field, const QString& text);
+    void ByteLeft(TByteField& field);
     void ByteTracked(TByteField& field, int position);
     void SizeEdited(bool vertical, const QString& text);
     void NameEdited();
@@ -202,6 +212,12 @@ private:
     void DayStyleToggled(int style, bool on);
     void MonthChoiceChanged();
     void YearTyped(const QString& text);
+    void YearLeft();
+    // Remembers, when typing into Edit begins, how to give the item back what it has now.
+    void BeginTyping(const QLineEdit* edit, std::function<void(TKvDesignItem&)> restore);
+    // Refuses what was typed into Edit: the item gets back what it had when typing began, every
+    // field shows the item, and Why shows at the field.
+    void RefuseTyped(QLineEdit* edit, const QString& why);
     // The text scale stays when the text or the font changes: the box follows the text.
     void RefitText();
 
@@ -224,6 +240,14 @@ private:
     int FNaturalWidth = 0, FNaturalHeight = 0;
     bool FLoading = false;
     TLanguageInitObject* FLanguageCallback = nullptr;
+    // The field being typed into and how to put the item back as it was before.
+    struct TTyping {
+        const QLineEdit* Edit = nullptr;
+        std::function<void(TKvDesignItem&)> Restore;
+    } FTyping;
+    // The year the month's "Specify" year stands for: the stored one while the year field is not
+    // typed into (a relative year the panel has no radio for stays as it is), else the typed one.
+    int FSpecifiedYear = 0;
 
     QLineEdit* FNameEdit = nullptr;
     TKvSectionBox* FToolBox = nullptr;

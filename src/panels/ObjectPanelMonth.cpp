@@ -3,6 +3,7 @@
 #include "panels/ObjectPanel.h"
 
 #include "widgetbase/ColorButton.h"
+#include "widgetbase/RefusedInput.h"
 #include "designer/PageDesigner.h"
 #include "calendar/KvXCalendar.h"
 #include "calendar/KvXMonthItem.h"
@@ -243,11 +244,7 @@ QWidget* TToolPanel::CreateMonthSection()
     });
     connect(FMonthList, &QComboBox::currentIndexChanged, this, [this] { MonthChoiceChanged(); });
     connect(FYearEdit, &QLineEdit::textEdited, this, [this](const QString& text) { YearTyped(text); });
-    connect(FYearEdit, &QLineEdit::editingFinished, this, [this] {
-        FLoading = true;
-        FillMonth();
-        FLoading = false;
-    });
+    connect(FYearEdit, &QLineEdit::editingFinished, this, [this] { YearLeft(); });
 
     QGroupBox* monthNames = NewGroup("MonthNamesGroup", "CapMonthNames");
     auto* monthNamesLayout = new QVBoxLayout(monthNames);
@@ -350,7 +347,8 @@ void TToolPanel::FillMonth()
         ->setChecked(true);
     const int yearChoice = y == RelPrevious ? ycPrevious : y == 0 ? ycCurrent : y == RelNext ? ycNext : ycSpecify;
     FYearGroup->button(yearChoice)->setChecked(true);
-    FYearEdit->setText(QString::number(yearChoice == ycSpecify ? y : ThisYear()));
+    FSpecifiedYear = yearChoice == ycSpecify ? y : ThisYear();
+    FYearEdit->setText(QString::number(FSpecifiedYear));
     FMonthList->setCurrentIndex((specify ? m : ThisMonth()) - 1);
     FMonthList->setEnabled(specify);
     FYearBox->setVisible(specify);
@@ -411,13 +409,7 @@ void TToolPanel::MonthChoiceChanged()
         switch (FYearGroup->checkedId()) {
         case ycPrevious: year = RelPrevious; break;
         case ycNext: year = RelNext; break;
-        case ycSpecify: {
-            // A year that is not a number is the current year.
-            bool ok = false;
-            const int typed = FYearEdit->text().trimmed().toInt(&ok);
-            year = ok ? std::clamp(typed, MinAbsoluteYear, MaxYear) : ThisYear();
-            break;
-        }
+        case ycSpecify: year = FSpecifiedYear; break;
         default: year = 0; break;
         }
         break;
@@ -435,10 +427,36 @@ void TToolPanel::MonthChoiceChanged()
     FLoading = false;
 }
 
-void TToolPanel::YearTyped(const QString&)
+void TToolPanel::YearTyped(const QString& text)
 {
-    if (FYearGroup->checkedId() == ycSpecify)
-        MonthChoiceChanged();
+    TKvDMonthItem* month = Month();
+    if (FLoading || !month || FYearGroup->checkedId() != ycSpecify)
+        return;
+    BeginTyping(FYearEdit, [year = month->Year()](TKvDesignItem& item) { item.SetIntegerValue(miYear, year); });
+    // Text that is not a number changes nothing; leaving the field with it refuses it. Stored
+    // years up to 200 are relative ones, so a typed year is at least 201.
+    bool ok = false;
+    const int typed = text.trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    FSpecifiedYear = std::clamp(typed, MinAbsoluteYear, MaxYear);
+    MonthChoiceChanged();
+}
+
+void TToolPanel::YearLeft()
+{
+    bool ok = false;
+    const int typed = FYearEdit->text().trimmed().toInt(&ok);
+    Q_UNUSED(typed);
+    if (!ok && Month() && !FLoading && FYearEdit->isEnabled()) {
+        RefuseTyped(FYearEdit, KvNotANumberText(FYearEdit->text()));
+        return;
+    }
+    if (FTyping.Edit == FYearEdit)
+        FTyping = {};
+    FLoading = true;
+    FillMonth();
+    FLoading = false;
 }
 
 void TToolPanel::DayFontClicked()

@@ -4,6 +4,7 @@
 #include "widgetbase/FileDialogs.h"
 #include "widgetbase/ColorButton.h"
 #include "widgetbase/ImageSetPicker.h"
+#include "widgetbase/RefusedInput.h"
 #include "widgetbase/WrapButton.h"
 
 #include "content/KvXLang.h"
@@ -34,24 +35,34 @@ constexpr int MaxPageLength = 65535;
 const char* const PageCaptionKeys[] = {"CapSizeAndMargins", "CapGuides", "CapGrid", "CapBackground", "CapFrame",
                                        "CapBackgroundImage"};
 
-// A typed length in Units as a stored 16-bit length. False for text that is not a number, so that
-// the caller keeps the value it had; numbers out of range are clamped.
-bool ReadLength(TKvUnits units, const QString& text, int& value)
+// A typed length in Units as a stored 16-bit length of at least Lowest. False, with the reason in
+// *Why, for text that is not a number and for a number the document cannot hold, so that the
+// caller keeps the value it had.
+bool ReadLength(TKvUnits units, const QString& text, int& value, QString* why = nullptr, int lowest = 0)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double x = t.toDouble(&ok);
-    if (!ok || !std::isfinite(x))
+    int typed = 0;
+    if (!TryParseLength(units, text, typed)) {
+        if (why)
+            *why = KvNotANumberText(text);
         return false;
-    const double limit = units == muInches ? double(MaxPageLength) / DocUnitsPerInch : MaxPageLength / 100.0;
-    if (x <= 0)
-        value = 0;
-    else if (x >= limit)
-        value = MaxPageLength;
-    else
-        value = std::clamp(ParseLength(units, t), 0, MaxPageLength);
+    }
+    if (typed < lowest || typed > MaxPageLength) {
+        if (why)
+            *why = KvOutOfRangeText(FormatLength(units, lowest), FormatLength(units, MaxPageLength));
+        return false;
+    }
+    value = typed;
     return true;
+}
+
+// A whole number typed into the transparency field.
+bool ReadWhole(const QString& text, int& value)
+{
+    bool ok = false;
+    const qlonglong typed = text.trimmed().toLongLong(&ok);
+    if (ok)
+        value = int(std::clamp<qlonglong>(typed, 0, 255));
+    return ok;
 }
 
 QLabel* UnitLabel(QWidget* parent)
@@ -147,15 +158,27 @@ QLineEdit* TPageToolPanel::AddLength(QGridLayout* grid, int row, const char* cap
         connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
             if (FRefreshing)
                 return;
+            const TLengthField& f = FLengths[index];
+            BeginTyping(f.Edit, [set = f.Set, value = f.Get()] { set(value); });
+            // Text on its way to a number, or beyond what the document holds, changes nothing
+            // yet; leaving the field with it refuses it.
             int value = 0;
-            if (ReadLength(Units(), text, value) && value != FLengths[index].Get()) {
-                FLengths[index].Set(value);
+            if (ReadLength(Units(), text, value) && value != f.Get()) {
+                f.Set(value);
                 PageChanged();
             }
         });
-        // Leaving shows the value actually kept, so a typing error is visible at once.
+        // Leaving shows the value actually kept, or refuses what the field holds.
         connect(edit, &QLineEdit::editingFinished, this, [this, index] {
-            FLengths[index].Edit->setText(FormatLength(Units(), FLengths[index].Get()));
+            const TLengthField& f = FLengths[index];
+            int value = 0;
+            QString why;
+            if (!FRefreshing && f.Edit->isEnabled() && !ReadLength(Units(), f.Edit->text(), value, &why)) {
+                RefuseTyped(f.Edit, why);
+                return;
+            }
+            EndTyping(f.Edit);
+            f.Edit->setText(FormatLength(Units(), f.Get()));
         });
     }
     return edit;
@@ -410,19 +433,28 @@ void TPageToolPanel::BuildBackgroundPage(QWidget* page)
         PageChanged();
     });
     connect(FTransparencyEdit, &QLineEdit::textEdited, this, &TPageToolPanel::TransparencyEdited);
-    connect(FTransparencyEdit, &QLineEdit::editingFinished, this,
-            [this] { FTransparencyEdit->setText(QString::number(255 - Background().Transparency())); });
+    connect(FTransparencyEdit, &QLineEdit::editingFinished, this, [this] {
+        int position = 0;
+        if (!FRefreshing && !ReadWhole(FTransparencyEdit->text(), position)) {
+            RefuseTyped(FTransparencyEdit, KvNotANumberText(FTransparencyEdit->text()));
+            return;
+        }
+        EndTyping(FTransparencyEdit);
+        FTransparencyEdit->setText(QString::number(255 - Background().Transparency()));
+    });
 }
 
 void TPageToolPanel::TransparencyEdited(const QString& text)
 {
     if (FRefreshing)
         return;
-    bool ok = false;
-    const qlonglong typed = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return; // keeps the previous value; leaving the edit shows it again
-    const int position = int(std::clamp<qlonglong>(typed, 0, 255));
+    BeginTyping(FTransparencyEdit, [this, value = Background().Transparency()] {
+        Background().SetByteValue(dyTransparency, value);
+    });
+    // Text that is not a whole number changes nothing; leaving the edit with it refuses it.
+    int position = 0;
+    if (!ReadWhole(text, position))
+        return;
     FRefreshing = true;
     FTransparencyTrack->setValue(position);
     FRefreshing = false;
@@ -598,6 +630,7 @@ void TPageToolPanel::Refresh()
         return;
     }
     FRefreshing = true;
+    FTyping = {};
     try {
         const TKvDBackgroundItem& bg = Background();
         (Units() == muInches ? FInchesBtn : FMmBtn)->setChecked(true);
@@ -636,6 +669,32 @@ void TPageToolPanel::Refresh()
 
 // ---- Changes ----
 
+void TPageToolPanel::BeginTyping(const QLineEdit* edit, std::function<void()> restore)
+{
+    if (FTyping.Edit == edit)
+        return;
+    FTyping.Edit = edit;
+    FTyping.Restore = std::move(restore);
+}
+
+void TPageToolPanel::EndTyping(const QLineEdit* edit)
+{
+    if (FTyping.Edit == edit)
+        FTyping = {};
+}
+
+void TPageToolPanel::RefuseTyped(QLineEdit* edit, const QString& why)
+{
+    // What the entry changed on its way goes back; the field shows what is kept.
+    if (FTyping.Edit == edit && FTyping.Restore) {
+        FTyping.Restore();
+        PageChanged();
+    }
+    FTyping = {};
+    Refresh();
+    KvRefuseTyped(edit, edit->text(), why);
+}
+
 void TPageToolPanel::PageChanged()
 {
     FDesigner.Rebuild();
@@ -663,9 +722,9 @@ void TPageToolPanel::PaperChange()
     int height = paper.Height;
     if (paper.Code == PaperUserDefined) {
         // A size edit that does not read as a length above 0 keeps the size the page has.
-        if (!ReadLength(Units(), FWidthEdit->text(), width) || width <= 0)
+        if (!ReadLength(Units(), FWidthEdit->text(), width, nullptr, 1))
             width = FDocument.Width;
-        if (!ReadLength(Units(), FHeightEdit->text(), height) || height <= 0)
+        if (!ReadLength(Units(), FHeightEdit->text(), height, nullptr, 1))
             height = FDocument.Height;
     }
     FDocument.PaperIdx = paper.Code;
@@ -702,14 +761,20 @@ void TPageToolPanel::PaperChange()
 void TPageToolPanel::ApplyPage()
 {
     int width = 0, height = 0;
-    if (ReadLength(Units(), FWidthEdit->text(), width) && ReadLength(Units(), FHeightEdit->text(), height)
-        && width > 0 && height > 0) {
+    QString why;
+    QLineEdit* refused = nullptr;
+    if (!ReadLength(Units(), FWidthEdit->text(), width, &why, 1))
+        refused = FWidthEdit;
+    else if (!ReadLength(Units(), FHeightEdit->text(), height, &why, 1))
+        refused = FHeightEdit;
+    if (!refused) {
         PaperChange();
         return;
     }
-    // Nothing changes; the edits show the size kept.
+    // Nothing changes; the edits show the size kept, and the refused one says why.
     FWidthEdit->setText(FormatLength(Units(), FDocument.Width));
     FHeightEdit->setText(FormatLength(Units(), FDocument.Height));
+    KvRefuseTyped(refused, refused->text(), why);
     if (OnPaperChanged)
         OnPaperChanged();
 }

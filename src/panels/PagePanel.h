@@ -3,7 +3,9 @@
 // units, margins), the column and row guides, the grid, and the page background (size mode,
 // colour, transparency, frame, picture). Every edit is written at once into the document or the
 // background item of the designer's working collection and pushed to the page designer, which
-// rebuilds the page. The panel owns its controls only; the document and the designer belong to
+// rebuilds the page. Numbers are taken while typed as long as they are numbers the document
+// holds; a field left holding anything else refuses it, puts back what the entry changed and
+// says why at the field. The panel owns its controls only; the document and the designer belong to
 // the main window, which is told about changes through the On… callbacks.
 #include "document/KvMeasures.h"
 #include "render/KvTypes.h"
@@ -97,11 +99,22 @@ private:
     void ApplySetPicture();
     void ShowPictureSource(bool fromSet);
     void PageChanged();
+    // Remembers, when typing into Edit begins, how to give the page back what it has now.
+    void BeginTyping(const QLineEdit* edit, std::function<void()> restore);
+    void EndTyping(const QLineEdit* edit);
+    // Refuses what was typed into Edit: the page gets back what it had when typing began, the
+    // panel shows the page, and Why shows at the field.
+    void RefuseTyped(QLineEdit* edit, const QString& why);
 
     TDorrimDesignBase& FDocument;
     TKvXPageDesigner& FDesigner;
     TLanguageInitObject* FLanguageHandle = nullptr;
     bool FRefreshing = false;
+    // The field being typed into and how to put back what it changed.
+    struct {
+        const QLineEdit* Edit = nullptr;
+        std::function<void()> Restore;
+    } FTyping;
 
     QToolBox* FTabs = nullptr;
     std::vector<std::pair<QObject*, const char*>> FCaptions;

@@ -358,13 +358,39 @@ void TKvUtilWindow::ReadFrom(QLocalSocket* socket, TConnection& connection)
 
 void TKvUtilWindow::Dispatch(QPointer<QLocalSocket> socket, TKvMessage message)
 {
-    // Signs of life while the handler runs its own event loop.
+    // Signs of life while the message waits and while the handler runs its own event loop.
     QPointer<QTimer> alive;
     if (socket) {
         alive = new QTimer(socket);
         connect(alive, &QTimer::timeout, socket, [s = socket.data()] { WriteAnswer(s, kWorkingTag, 0); });
         alive->start(kAliveMs);
     }
+    // Held messages are handled in the order they came; a new one waits behind them.
+    if (!FHeld.isEmpty() || (HoldWhile && HoldWhile())) {
+        if (!socket)
+            return; // its sender gave up
+        FHeld.append({socket, message, alive});
+        if (FHeld.size() == 1)
+            QTimer::singleShot(HoldRetryMs, this, [this] { DispatchHeld(); });
+        return;
+    }
+    Handle(socket, message, alive);
+}
+
+void TKvUtilWindow::DispatchHeld()
+{
+    QPointer<TKvUtilWindow> self(this);
+    while (self && !FHeld.isEmpty() && !(HoldWhile && HoldWhile())) {
+        const THeld next = FHeld.takeFirst();
+        if (next.Socket) // a sender that gave up meanwhile takes its message with it
+            Handle(next.Socket, next.Message, next.Alive);
+    }
+    if (self && !FHeld.isEmpty())
+        QTimer::singleShot(HoldRetryMs, this, [this] { DispatchHeld(); });
+}
+
+void TKvUtilWindow::Handle(QPointer<QLocalSocket> socket, TKvMessage message, QPointer<QTimer> alive)
+{
     WndProc(message); // may destroy this window, and with it the socket
     if (!socket)
         return;

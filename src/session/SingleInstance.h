@@ -7,9 +7,11 @@
 // one framed request on a local socket, answered after the receiver's handler returns, so a
 // hand-over stays synchronous. Only QtCore and QtNetwork are used: a second copy needs no
 // display. Call these after the application object exists.
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 class QLocalServer;
@@ -111,6 +113,11 @@ public:
     // The application's way to come forward (restore when minimised, else raise); supplied by
     // the main window, so this module knows nothing of it. Exceptions from it are ignored.
     TKvNotifyEvent OnBringForward;
+    // While this answers true, received messages wait (the sender keeps waiting with them): the
+    // owner is in the middle of something, such as a modal dialog, that a message must not
+    // change under it. Asked again every HoldRetryMs.
+    std::function<bool()> HoldWhile;
+    static constexpr int HoldRetryMs = 100;
 
 protected:
     // The window procedure: one call per received message, which may run a nested event loop
@@ -122,6 +129,15 @@ private:
     void AcceptConnections();
     void ReadFrom(QLocalSocket* socket, TConnection& connection);
     void Dispatch(QPointer<QLocalSocket> socket, TKvMessage message);
+    void Handle(QPointer<QLocalSocket> socket, TKvMessage message, QPointer<QTimer> alive);
+    void DispatchHeld();
+
+    struct THeld {
+        QPointer<QLocalSocket> Socket;
+        TKvMessage Message;
+        QPointer<QTimer> Alive;
+    };
+    QList<THeld> FHeld; // in the order received
 
     QString FWindowText;
     QLocalServer* FServer = nullptr;

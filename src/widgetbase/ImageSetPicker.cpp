@@ -112,7 +112,7 @@ TKvImageSetPicker::TKvImageSetPicker(QWidget* parent) : QWidget(parent), FList(s
     // Registering lists the sets at once; custom lists are titled in the current language.
     FLanguageHandle = RegisterLanguageCallback(
         [this](QObject*) {
-            FProgress->setFormat(KvWord("CapWorking", "Working") + QStringLiteral("... %p%"));
+            FProgress->setFormat(KvCaption("CapWorking", "Working") + QStringLiteral("... %p%"));
             ListSets();
         },
         this);

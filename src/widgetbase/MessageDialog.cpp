@@ -10,7 +10,7 @@
 
 namespace {
 
-// English captions of the buttons, for a language that lacks a key.
+// English captions of the buttons, before any language is loaded.
 const char* ButtonFallback(int result)
 {
     switch (result) {
@@ -58,6 +58,14 @@ QString KvWord(const char* key, const char* fallback)
     return text.isEmpty() ? QString::fromUtf8(fallback) : text;
 }
 
+QString KvCaption(const char* key, const char* fallback)
+{
+    const QString text = Translate(QString::fromLatin1(key));
+    if (!text.isEmpty() || CurrentLanguage().Words().Count() > 0)
+        return text;
+    return QString::fromUtf8(fallback);
+}
+
 int KvMessageDlg(QWidget* parent, const QString& text, TKvMsgIcon icon, const QList<TKvMsgButton>& buttons,
                  int defaultResult, bool* dontShowAgain)
 {
@@ -82,7 +90,7 @@ int KvMessageDlgCaption(QWidget* parent, const QString& caption, const QString& 
     }
     QList<QPair<QAbstractButton*, int>> results;
     for (const TKvMsgButton& b : buttons) {
-        QString caption = KvWord(b.CaptionKey, ButtonFallback(b.Result));
+        QString caption = KvCaption(b.CaptionKey, ButtonFallback(b.Result));
         if (b.Arg)
             caption.replace(QLatin1String("%s"), QString::fromUtf8(b.Arg));
         QPushButton* button = box.addButton(caption, RoleOf(b.Result));
@@ -94,7 +102,7 @@ int KvMessageDlgCaption(QWidget* parent, const QString& caption, const QString& 
     }
     QCheckBox* check = nullptr;
     if (dontShowAgain) {
-        check = new QCheckBox(KvWord("TxtDoNotShowMessageAgain", "Do not show this message again"), &box);
+        check = new QCheckBox(KvCaption("TxtDoNotShowMessageAgain", "Do not show this message again"), &box);
         check->setChecked(*dontShowAgain);
         box.setCheckBox(check);
     }

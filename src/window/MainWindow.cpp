@@ -407,8 +407,22 @@ void TKvDorrimalForm::RebuildLanguageMenu()
         a->setCheckable(true);
         a->setChecked(i == FLanguages.CurrentIndex());
         FLanguageGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, i] { FLanguages.SelectLanguage(i); });
+        connect(a, &QAction::triggered, this, [this, i] { ChooseLanguage(i); });
     }
+}
+
+void TKvDorrimalForm::ChooseLanguage(int index)
+{
+    if (FLanguages.SelectLanguage(index))
+        return;
+    // The exclusive group has checked the language chosen; the one in use stays the checked one.
+    const QList<QAction*> items = FLanguageGroup->actions();
+    const int current = FLanguages.CurrentIndex();
+    if (current >= 0 && current < items.size())
+        items[current]->setChecked(true);
+    const QString file = FLanguages.data(FLanguages.index(index), TKvXLanguageListModel::FileNameRole).toString();
+    KvShowWarning(this, QString(),
+                  KvWord("MsgUnableOpenFile", "Unable to open file %s!").replace(QLatin1String("%s"), file));
 }
 
 void TKvDorrimalForm::CreateToolBars()
@@ -607,8 +621,26 @@ QTreeWidgetItem* TKvDorrimalForm::AddItemNode(TKvDesignItem* item)
     auto* node = new QTreeWidgetItem(GroupNode(group), QStringList(NodeText(item)));
     node->setData(0, Qt::UserRole, QVariant::fromValue<void*>(item));
     node->setFlags(node->flags() | Qt::ItemIsEditable);
+    MarkLocked(node, item);
     FTreeGuard = guard;
     return node;
+}
+
+void TKvDorrimalForm::MarkLocked(QTreeWidgetItem* node, const TKvDesignItem* item)
+{
+    // A lock in front of the name, as layer lists show it; the name itself stays the item's name,
+    // so renaming in the tree edits nothing but the name.
+    const bool guard = FTreeGuard;
+    FTreeGuard = true;
+    node->setIcon(0, item->Locked() ? KvIcon(kiLock) : QIcon());
+    FTreeGuard = guard;
+}
+
+void TKvDorrimalForm::RefreshLockMarks()
+{
+    for (QTreeWidgetItemIterator it(FDesignTree); *it; ++it)
+        if (const TKvDesignItem* item = ItemOf(*it); item && item != FCalPage->Collection().Background())
+            MarkLocked(*it, item);
 }
 
 void TKvDorrimalForm::RebuildDesignTree()
@@ -831,7 +863,7 @@ void TKvDorrimalForm::ShowHelp()
     browser->setHtml(QString::fromUtf8(help));
     layout->addWidget(browser);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    buttons->button(QDialogButtonBox::Close)->setText(KvWord("CapClose", "Close"));
+    buttons->button(QDialogButtonBox::Close)->setText(KvCaption("CapClose", "Close"));
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog->resize(720, 560);

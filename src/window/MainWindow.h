@@ -77,6 +77,8 @@ public:
     void LoadSettings();
     void SaveSettings();
     void RebuildDesignTree();
+    // Shows on every item node of the design tree whether its item is locked.
+    void RefreshLockMarks();
 
     // The counters that number new items.
     enum TCounter { ctMonths, ctImages, ctRects, ctEllipses, ctTexts, ctLines, ctCount };
@@ -95,6 +97,9 @@ private:
     void RefreshPaperStatus();
     void RefreshFileStatus();
     void RebuildLanguageMenu();
+    // Loads the language of that row of the language list; a language that does not load leaves
+    // the one in use checked and says so.
+    void ChooseLanguage(int index);
 
     // Project events.
     void PrjInitProject();
@@ -113,6 +118,7 @@ private:
     // Tree.
     QTreeWidgetItem* GroupNode(TKvTreeGroup group);
     QTreeWidgetItem* AddItemNode(TKvDesignItem* item);
+    void MarkLocked(QTreeWidgetItem* node, const TKvDesignItem* item);
     void DesignTreeChange(QTreeWidgetItem* node);
     void ShowPanel(QWidget* panel);
     // Shows the panel of Item (the page's panel for none) without changing the selection.

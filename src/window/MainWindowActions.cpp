@@ -4,6 +4,7 @@
 #include "widgetbase/MessageDialog.h"
 #include "designer/PageDesigner.h"
 #include "window/Project.h"
+#include "panels/ObjectPanel.h"
 #include "panels/PagePanel.h"
 #include "calendar/KvXMonthItem.h"
 #include "document/KvXBorderItem.h"
@@ -168,6 +169,9 @@ void TKvDorrimalForm::LockCommand(bool lock)
 {
     if (TKvDesignItem* item = FirstSelectedInPaintOrder()) {
         item->SetLocked(lock);
+        RefreshLockMarks();
+        // A locked item's position and size fields turn read-only.
+        FToolPanel->RefreshPosition();
         FCalPage->PaintSelection();
         CalPageChanged();
         RecordStep(lock ? "CapLockObject" : "CapUnlockObject");

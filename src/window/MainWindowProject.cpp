@@ -4,17 +4,86 @@
 
 #include "designer/PageDesigner.h"
 #include "widgetbase/FileDialogs.h"
+#include "widgetbase/MessageDialog.h"
 #include "window/Project.h"
 #include "panels/PagePanel.h"
 #include "document/KvProgramFolder.h"
 #include "calendar/KvXMonthItem.h"
 #include "document/KvXBorderItem.h"
+#include "page/KvXDesignBase.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
+
+namespace {
+
+// A picture of a kind this program reads whose bytes do not read as one. (Pictures of kinds it
+// does not know are kept as they are, for a later version to draw.)
+bool DamagedPicture(const TKvPicture& picture)
+{
+    if (picture.Empty() || picture.Width() > 0)
+        return false;
+    const QString& kind = picture.ClassName();
+    return kind == TKvPicture::JpegClass || kind == TKvPicture::BitmapClass || kind == TKvPicture::GifClass ||
+           kind == TKvPicture::PngClass;
+}
+
+bool HasDamagedPicture(TDorrimDesignBase& document)
+{
+    if (DamagedPicture(document.Background().Picture()))
+        return true;
+    for (TKvXTypedCollection* list : {&document.Images, &document.Months, &document.Shapes})
+        for (int i = 0; i < list->Count(); ++i)
+            if (auto* item = dynamic_cast<TKvDBorderItem*>(list->DesignItem(i)); item && DamagedPicture(item->Picture()))
+                return true;
+    return false;
+}
+
+// Reads File whole into a document of its own, as opening it will; false with the reason, in the
+// user's language, when that fails or leaves something out.
+bool CheckProjectFile(const QString& file, QString& reason)
+{
+    TDorrimDesignBase document;
+    document.SetName(QStringLiteral("DorrimalBase"));
+    const bool read = document.LoadFromFile(file);
+    TKvLoadFailure why = document.LoadFailure();
+    if (read && why.Problem == lpNone && HasDamagedPicture(document))
+        why.Problem = lpDamagedPicture;
+    const QString at = QString::number(why.Offset);
+    switch (why.Problem) {
+    case lpNone:
+        if (read)
+            return true;
+        reason = KvWord("MsgNotAProject", "It is not a project or template of this program.");
+        return false;
+    case lpUnreadable:
+        reason = KvWord("MsgFileUnreadable", "The file cannot be read: %s.").replace(QLatin1String("%s"), why.SystemReason);
+        return false;
+    case lpNotThisKind:
+        reason = KvWord("MsgNotAProject", "It is not a project or template of this program.");
+        return false;
+    case lpCutShort:
+        reason = why.Offset >= 0 ? KvWord("MsgFileCutShort", "The file is cut short: it ends at byte %s.").replace(QLatin1String("%s"), at)
+                                 : KvWord("MsgFileCutShortSomewhere", "The file is cut short.");
+        return false;
+    case lpDamaged:
+        reason = why.Offset >= 0 ? KvWord("MsgFileDamagedAt", "The file is damaged at byte %s.").replace(QLatin1String("%s"), at)
+                                 : KvWord("MsgFileDamaged", "The file is damaged.");
+        return false;
+    case lpTooLarge:
+        reason = KvWord("MsgFileTooLarge", "The file is larger than any project this program can open.");
+        return false;
+    case lpDamagedPicture:
+        reason = KvWord("MsgFileDamagedPicture", "A picture in the file is damaged.");
+        return false;
+    }
+    return read;
+}
+
+} // namespace
 
 void TKvDorrimalForm::CreateProject()
 {
@@ -27,6 +96,9 @@ void TKvDorrimalForm::CreateProject()
     FPrj->SetOpenDlg(open);
     FPrj->SetSaveDlg(save);
     FPrj->SetRecentMenu(FRecentMenu);
+    FPrj->OnCheckFile = [](TKvXCustomProject*, const QString& file, bool, QString& reason) {
+        return CheckProjectFile(file, reason);
+    };
     FPrj->OnInitProject = [this](TKvXCustomProject*) { PrjInitProject(); };
     FPrj->OnNewProject = [](TKvXCustomProject*) {};
     FPrj->OnOpenProject = [this](TKvXCustomProject*, const QString& file) { return PrjOpenProject(file); };

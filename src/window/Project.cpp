@@ -193,8 +193,7 @@ bool TKvXCustomProject::RunRevert()
                              : RevertText;
     if (KvMessageDlg(Window(), text, miInformation, {{"CapOK", mrOk}, {"CapCancel", mrCancel}}, mrOk) != mrOk)
         return true;
-    FModified = false;
-    return RunLoad(FFileName, false, false);
+    return RunLoad(FFileName, false, false, false);
 }
 
 bool TKvXCustomProject::RunSaveChangesQuery()
@@ -210,6 +209,7 @@ bool TKvXCustomProject::RunSaveChangesQuery()
         return false;
     case mrNo:
         FModified = false;
+        FChangesDiscarded = true;
         return true;
     case mrYes:
         if (RunSave())
@@ -246,10 +246,11 @@ bool TKvXCustomProject::RunNew()
     return result;
 }
 
-bool TKvXCustomProject::RunLoad(QString fileName, bool askName, bool fromTemplate)
+bool TKvXCustomProject::RunLoad(QString fileName, bool askName, bool fromTemplate, bool askSave)
 {
     Reset();
-    if (!RunSaveChangesQuery())
+    FChangesDiscarded = false;
+    if (askSave && !RunSaveChangesQuery())
         return false;
     TKvXOpenDialog* dialog = fromTemplate ? FOpenTemplateDlg : FOpenDlg;
     if (askName && dialog) {
@@ -259,6 +260,26 @@ bool TKvXCustomProject::RunLoad(QString fileName, bool askName, bool fromTemplat
         }
         fileName = dialog->FileName;
     }
+    // The new file is read whole before anything of the open project is given up: a file that
+    // cannot be opened leaves the page, its name and its changes as they were.
+    QString reason;
+    if (OnCheckFile && !OnCheckFile(this, AbsoluteName(fileName), fromTemplate, reason)) {
+        if (FChangesDiscarded)
+            FModified = true;
+        FChangesDiscarded = false;
+        const QString pattern = fromTemplate ? KvWord("MsgUnableOpenTemplate", "Unable to open template %s")
+                                             : KvWord("MsgUnableOpenFile", "Unable to open file %s!");
+        QString text = FormatWord(pattern, AbsoluteName(fileName));
+        if (!reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        if (!fromTemplate)
+            RemoveRecent(AbsoluteName(fileName));
+        SetState(psFailed);
+        KvShowWarning(Window(), KvWord("CapWarning", "Warning"), text);
+        DoStatusFileChanged();
+        return false;
+    }
+    FChangesDiscarded = false;
     // A project made from a template is untitled; cleared only now, so that answering Yes to the
     // question above still saved the previous project under its own name.
     if (fromTemplate)

@@ -29,6 +29,10 @@ enum TKvProjectBusy { pbNone, pbNew, pbOpen, pbOpenTemplate, pbSave };
 using TKvProjectNotify = std::function<void(TKvXCustomProject* sender)>;
 // Reads or writes FileName; answers whether that succeeded.
 using TKvProjectFileEvent = std::function<bool(TKvXCustomProject* sender, const QString& fileName)>;
+// Reads FileName whole, as a project (or a template), without touching the open project; false
+// with Reason (a translated sentence) when it cannot be opened.
+using TKvProjectCheckEvent =
+    std::function<bool(TKvXCustomProject* sender, const QString& fileName, bool fromTemplate, QString& reason)>;
 using TKvWorkingStartEvent = std::function<void(TKvXCustomProject* sender, int section, QString& caption, int count)>;
 using TKvWorkingEvent = std::function<void(TKvXCustomProject* sender, int section)>;
 
@@ -108,7 +112,9 @@ public:
     QProgressDialog* ProgressDlg() const { return FProgressDlg; }
     void SetProgressDlg(QProgressDialog* dialog);
 
-    // Events, fired in this order by an open: InitProject, OpenProject, ProjectToForm.
+    // Events, fired in this order by an open: CheckFile, InitProject, OpenProject, ProjectToForm.
+    // A file CheckFile refuses is not opened: the open project stays as it was.
+    TKvProjectCheckEvent OnCheckFile;
     TKvProjectNotify OnInitProject;      // before a new or opened project is filled: clear everything
     TKvProjectNotify OnNewProject;       // a blank project
     TKvProjectFileEvent OnOpenProject;   // load the document from the project file
@@ -151,7 +157,7 @@ private:
     bool Exclusive(const std::function<bool()>& operation);
     bool RunNew();
     // Open and Open Template: the same frame, different names, events and messages.
-    bool RunLoad(QString fileName, bool askName, bool fromTemplate);
+    bool RunLoad(QString fileName, bool askName, bool fromTemplate, bool askSave = true);
     bool RunRevert();
     bool RunSave();
     bool RunSaveAs();
@@ -176,6 +182,8 @@ private:
     QStringList FRecent;
     bool FRecentMenuFollows = true;
     bool FModified = false;
+    // Set when the last save question was answered No: the changes were given up on.
+    bool FChangesDiscarded = false;
     QString FFileName;
     QString FTemplateFileName;
     QString FTempFileName;

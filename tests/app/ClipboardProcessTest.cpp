@@ -4,6 +4,8 @@
 #include "document/KvXShapeItem.h"
 #include "document/KvXTextItem.h"
 
+#include "XServer.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,40 +16,9 @@
 #error "KV_CLIPBOARD_HELPER must name the helper program"
 #endif
 
+using testsupport::TXServer;
+
 namespace {
-
-// A private X server, its display number read from its own answer.
-class TXServer {
-public:
-    TXServer()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (program.isEmpty())
-            return;
-        // Its warnings would fill an unread pipe and stop the server.
-        FProcess.setStandardErrorFile(QProcess::nullDevice());
-        FProcess.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                 QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                 QStringLiteral("tcp")});
-        if (!FProcess.waitForStarted(10000))
-            return;
-        while (!FProcess.canReadLine() && FProcess.waitForReadyRead(20000)) {
-        }
-        const QByteArray line = FProcess.readLine().trimmed();
-        if (!line.isEmpty())
-            Display = QStringLiteral(":") + QString::fromLatin1(line);
-    }
-    ~TXServer()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-    }
-    QString Display;
-
-private:
-    QProcess FProcess;
-};
 
 void Start(QProcess& p, const QString& display, const QString& home, const QStringList& args)
 {

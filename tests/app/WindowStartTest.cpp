@@ -1,6 +1,7 @@
 // The real program started twice: the second start hands its file to the running copy, which
 // opens it, and ends; a close request then closes the first copy like Exit, which writes the
-// settings with the handed-over file at the top of the recent list.
+// settings with the handed-over file at the top of the recent list. Also started with Qt's own
+// options, the open switch in capitals and two files.
 #include "session/Settings.h"
 #include "session/SingleInstance.h"
 
@@ -11,6 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #ifndef DORRIMAL_PROGRAM
 #error "DORRIMAL_PROGRAM must name the program"
@@ -88,4 +92,61 @@ TEST(WindowStart, SecondStartHandsItsFileToTheRunningCopy)
     // The old socket file may still lie there until the new copy replaces it: ask until heard.
     EXPECT_TRUE(WaitFor([] { return SendCloseRequest(kTitle); }, 30000));
     EXPECT_TRUE(third.waitForFinished(30000));
+}
+
+// Started as a desktop or a user may start it: Qt's own options, the open switch in capitals and
+// a second file. The window opens the first file and takes the options; the second file is named
+// as not opened.
+TEST(WindowStart, TakesQtOptionsAnyCaseSwitchAndTheFirstOfTwoFiles)
+{
+    TRun run;
+    const QString project = run.home.filePath(QStringLiteral("first page.vqp"));
+    const QString second = run.home.filePath(QStringLiteral("second.vqp"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/wall-calendar.vqp"), project));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/year-planner.vqp"), second));
+
+    QProcess window;
+    run.Start(window, {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"),
+                       QStringLiteral("Fusion"), QStringLiteral("-reverse"), QStringLiteral("/OPEN:") + project,
+                       second});
+    ASSERT_TRUE(window.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([] { return QFile::exists(KvUtilWindowSocket(kTitle)); }, 30000))
+        << "the window never started: " << window.readAllStandardError().constData();
+    // The window opens its start-up file half a second after it shows; closing earlier would
+    // close the blank page. Nothing outside tells when the file is open, so give it time.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_TRUE(WaitFor([] { return SendCloseRequest(kTitle); }, 30000));
+    ASSERT_TRUE(window.waitForFinished(30000));
+    EXPECT_EQ(window.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(window.readAllStandardError()).contains(second));
+
+    TDorrimIni ini;
+    ASSERT_TRUE(LoadSettingsFile(ini));
+    ASSERT_FALSE(ini.RecentFiles.isEmpty());
+    EXPECT_EQ(ini.RecentFiles.first(), project);
+    EXPECT_FALSE(ini.RecentFiles.contains(second));
+}
+
+// Qt's options before a command that answers at once, and before a headless command, which
+// keeps refusing them.
+TEST(WindowStart, QtOptionsBeforeCommands)
+{
+    TRun run;
+    const struct {
+        const char* Line; // arguments separated by blanks
+        int Exit;
+        const char* Printed;
+    } cases[] = {
+        {"-platform offscreen --version", 0, "Velmora Dorrimal 2.0"},
+        {"--style=Fusion --help", 0, "Usage:"},
+        {"--export out.png -style Fusion page.vqp", 2, "unknown option -style"},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        run.Start(p, QString::fromLatin1(c.Line).split(QLatin1Char(' ')));
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), c.Exit) << c.Line;
+        const QString printed = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(c.Printed))) << printed.toStdString();
+    }
 }

@@ -83,9 +83,48 @@ TEST(CommandLine, RefusesBadArguments)
         "--thumbnail 256 page.vqp out.png --proof",
         "--thumbnail 256 page.vqp out.png --export a.png",
         "--thumbnail 256 a.vqp a.png --thumbnail 128 b.vqp b.png",
+        "-frobnicate page.vqp",                  // not one of Qt's options either
+        // Headless commands take none of Qt's options.
+        "--export out.png -style Fusion page.vqp",
+        "--dump -platform offscreen page.vqp",
+        "--print-pdf out.pdf -reverse page.vqp",
+        "--thumbnail 256 page.vqp out.png -display :0",
+        "--export out.png --stylesheet=s.qss page.vqp",
     };
     for (const char* line : bad)
         EXPECT_EQ(Parse(QString::fromLatin1(line)).Command, cmdUsageError) << line;
+}
+
+// The window's command line as a desktop starts it: the switch in any letter case, Qt's own
+// options left to Qt wherever they stand, and of several files the first.
+TEST(CommandLine, TheWindowsCommandLineIsLenient)
+{
+    const struct {
+        const char* Line;    // arguments separated by blanks
+        const char* Opened;
+        const char* Ignored; // separated by blanks
+    } cases[] = {
+        {"/OPEN:page.vqp", "page.vqp", ""},
+        {"/Open:\"page.vqp\"", "page.vqp", ""},
+        {"-style Fusion page.vqp", "page.vqp", ""},
+        {"-platform offscreen -reverse /open:a.vqp", "a.vqp", ""},
+        {"--style=Fusion -stylesheet look.qss a.vqp --widgetcount", "a.vqp", ""},
+        {"-display :1 -geometry 800x600+0+0 -qwindowgeometry 640x480 a.vqp", "a.vqp", ""},
+        {"-platformtheme gtk3 -session s1 -name cal -qwindowtitle T a.vqp", "a.vqp", ""},
+        {"a.vqp b.vqp c.vqp", "a.vqp", "b.vqp c.vqp"},
+        {"/open:a.vqp b.vqp", "a.vqp", "b.vqp"},
+        {"-style", "", ""},
+        {"-style Fusion", "", ""},
+    };
+    for (const auto& c : cases) {
+        const TKvCommandLine line = Parse(QString::fromLatin1(c.Line));
+        EXPECT_EQ(line.Command, cmdWindow) << c.Line << ": " << line.Error.toStdString();
+        EXPECT_EQ(line.OpenFile, QString::fromLatin1(c.Opened)) << c.Line;
+        EXPECT_EQ(line.Ignored, QString::fromLatin1(c.Ignored).split(QLatin1Char(' '), Qt::SkipEmptyParts)) << c.Line;
+    }
+    // Qt's options do not hide the commands that answer at once.
+    EXPECT_EQ(Parse(QStringLiteral("-platform offscreen --version")).Command, cmdVersion);
+    EXPECT_EQ(Parse(QStringLiteral("-style=Fusion --help")).Command, cmdHelp);
 }
 
 TEST(Headless, ExportsAProjectAndRefusesBrokenFiles)

@@ -99,7 +99,12 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("CapUndo"), QStringLiteral("CapRedo"), QStringLiteral("CapUndoStep"),
                                QStringLiteral("CapRedoStep"), QStringLiteral("TxtStepInsert"), QStringLiteral("TxtStepMove"),
                                QStringLiteral("TxtStepProperties"), QStringLiteral("TxtStepResize"),
-                               QStringLiteral("MsgInvalidResolution")};
+                               QStringLiteral("MsgInvalidResolution"),
+                               QStringLiteral("MsgFileCutShort"), QStringLiteral("MsgFileCutShortSomewhere"),
+                               QStringLiteral("MsgFileDamaged"), QStringLiteral("MsgFileDamagedAt"),
+                               QStringLiteral("MsgFileDamagedPicture"), QStringLiteral("MsgFileTooLarge"),
+                               QStringLiteral("MsgFileUnreadable"), QStringLiteral("MsgNotAProject"),
+                               QStringLiteral("TxtNotANumber"), QStringLiteral("TxtOutOfRange")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();

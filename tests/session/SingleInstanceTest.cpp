@@ -309,6 +309,40 @@ TEST_F(SingleInstance, WindowRaisesItsEventsByMessage)
     EXPECT_EQ(r.Log, QStringList({QStringLiteral("message 4660 3")}));
 }
 
+// While the owner holds messages (a modal dialog is open), a hand-over and a close request wait,
+// their senders waiting with them, and are handled in order once the hold ends.
+TEST_F(SingleInstance, HeldMessagesWaitAndTheirSendersWithThem)
+{
+    ASSERT_TRUE(ActivatePrevInstance(kTitle, kTitle, QString()));
+    TKvUtilWindow window(nullptr, kTitle);
+    ASSERT_TRUE(window.IsListening());
+    TRecorder r;
+    r.Attach(window);
+    bool hold = true;
+    window.HoldWhile = [&hold] { return hold; };
+    // The hold ends a while after both requests were sent; until then nothing is handled.
+    QStringList seenWhileHeld;
+    QTimer::singleShot(1500, &window, [&] {
+        seenWhileHeld = r.Log;
+        hold = false;
+    });
+    const QString text = QStringLiteral("/open:/tmp/page.vqp");
+    std::thread closer;
+    const bool handedOver = Beside([&] {
+        closer = std::thread([] { QThread::msleep(300); SendCloseRequest(kTitle); });
+        return SendCopyData(5, SocketFile(), kvdHandOver, text);
+    });
+    EXPECT_TRUE(handedOver);
+    EXPECT_TRUE(seenWhileHeld.isEmpty()) << seenWhileHeld.join(QLatin1Char('|')).toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    while (r.Log.size() < 3 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    closer.join();
+    EXPECT_EQ(r.Log, QStringList({QStringLiteral("forward"), QStringLiteral("copydata 5 1 ") + text,
+                                  QStringLiteral("terminate")}));
+}
+
 TEST_F(SingleInstance, PerformHandlesAMessageWithoutASocket)
 {
     TKvUtilWindow window(nullptr, kTitle); // not listening: no lock

@@ -21,10 +21,12 @@
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -77,6 +79,8 @@ private slots:
     void multiplePasteRemembersItsValues_data();
     void multiplePasteRemembersItsValues();
     void multiplePasteOffsetsReachTheSavedProject();
+    void multiplePasteRefusesWhatItCannotTake_data();
+    void multiplePasteRefusesWhatItCannotTake();
     void popupMenuOffersTheClipboard();
     void aPictureFromAnotherProgramBecomesAnImage();
     void itemsFromAnotherCopyArePasted();
@@ -184,16 +188,18 @@ void MainWindowClipboardTest::multiplePasteRemembersItsValues_data()
                                                 QStringLiteral("mm")}
                                  << QStringList{QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("0")}
                                  << QList<int>{3, 1000, 0};
+    // A refused field shows its last good value and the dialog stays open: a second Return
+    // takes what is shown then.
     QTest::newRow("inches") << true << QList<int>{2, 2540, -1270}
                             << QStringList{QStringLiteral("2"), QStringLiteral("1.000"), QStringLiteral("-0.500"),
                                            QStringLiteral("in")}
                             << QStringList{QStringLiteral("2"), QStringLiteral("0.5"), QStringLiteral("x")}
-                            << QList<int>{2, 1270, 0};
+                            << QList<int>{2, 1270, -1270};
     QTest::newRow("copies not a number") << false << QList<int>{4, 100, 100}
                                          << QStringList{QStringLiteral("4"), QStringLiteral("1.00"),
                                                         QStringLiteral("1.00"), QStringLiteral("mm")}
                                          << QStringList{QString(), QStringLiteral("-2.5"), QStringLiteral("7")}
-                                         << QList<int>{1, -250, 700};
+                                         << QList<int>{4, -250, 700};
 }
 
 void MainWindowClipboardTest::multiplePasteRemembersItsValues()
@@ -231,6 +237,8 @@ void MainWindowClipboardTest::multiplePasteRemembersItsValues()
         TypeInto(d->HOffsetEdit, typed[1]);
         TypeInto(d->VOffsetEdit, typed[2]);
         QTest::keyClick(d->VOffsetEdit, Qt::Key_Return);
+        if (d->isVisible())
+            QTest::keyClick(d->VOffsetEdit, Qt::Key_Return);
     });
     f->Action(QStringLiteral("actMultiplePaste"))->trigger();
     QCOMPARE(seen, shown);
@@ -277,6 +285,59 @@ void MainWindowClipboardTest::multiplePasteOffsetsReachTheSavedProject()
     TDorrimIni ini;
     QVERIFY(LoadSettingsFile(ini));
     QCOMPARE((QList<int>{ini.MPasteCopies, ini.MPasteHOffset, ini.MPasteVOffset}), (QList<int>{2, 1250, 3000}));
+}
+
+void MainWindowClipboardTest::multiplePasteRefusesWhatItCannotTake_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // the last good value, shown again
+    QTest::addColumn<QString>("why");   // in the main window's status bar
+    auto notANumber = [](const char* typed) {
+        return QStringLiteral("\"%1\" is not a number; the value is kept.").arg(QLatin1String(typed));
+    };
+    // A4: offsets reach 1.2 times the longer side (356.40 mm) either way.
+    const QString beyond = QStringLiteral("Only values from -356.40 to 356.40 are taken; the value is kept.");
+    QTest::newRow("copies empty") << "CopiesEdit" << "" << "3" << notANumber("");
+    QTest::newRow("offset letters") << "HOffsetEdit" << "abc" << "10.00" << notANumber("abc");
+    QTest::newRow("offset with a unit") << "VOffsetEdit" << "5mm" << "-2.50" << notANumber("5mm");
+    QTest::newRow("offset past the page") << "HOffsetEdit" << "400" << "10.00" << beyond;
+    QTest::newRow("offset far back") << "VOffsetEdit" << "-1e9" << "-2.50" << beyond;
+}
+
+// OK refuses a field that is not a number or an offset past the page: the field shows its last
+// good value, the reason is in the status bar, the dialog stays open and nothing is pasted.
+void MainWindowClipboardTest::multiplePasteRefusesWhatItCannotTake()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, why);
+    auto f = ActiveWindow();
+    QVERIFY(f);
+    f->Ini().MPasteCopies = 3;
+    f->Ini().MPasteHOffset = 1000;
+    f->Ini().MPasteVOffset = -250;
+    f->Action(QStringLiteral("actNewRect"))->trigger();
+    Key(*f, Qt::Key_C);
+    QString after, message;
+    bool open = false;
+    WhenModal<TKvXMPasteDlg>([&](TKvXMPasteDlg* d) {
+        auto* edit = d->findChild<QLineEdit*>(field);
+        TypeInto(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        open = d->isVisible();
+        after = edit->text();
+        message = f->statusBar()->currentMessage();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    f->Action(QStringLiteral("actMultiplePaste"))->trigger();
+    QVERIFY(open);
+    QCOMPARE(after, shown);
+    QCOMPARE(message, why);
+    QCOMPARE(f->CalPage()->Collection().Count(), 1);
+    QCOMPARE((QList<int>{f->Ini().MPasteCopies, f->Ini().MPasteHOffset, f->Ini().MPasteVOffset}),
+             (QList<int>{3, 1000, -250}));
 }
 
 void MainWindowClipboardTest::popupMenuOffersTheClipboard()

@@ -7,6 +7,9 @@
 
 #include "content/KvRegistry.h"
 #include "content/KvXLang.h"
+#include "content/KvXLangFile.h"
+#include "dialogs/ImageSetBrowser.h"
+#include "dialogs/TemplateChooser.h"
 #include "document/KvXBorderItem.h"
 
 #include "HomeFolder.h"
@@ -15,6 +18,11 @@
 #include "TestFiles.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -28,6 +36,42 @@ using namespace kvtest;
 using testsupport::WriteBytes;
 
 namespace {
+
+// A language file "Partial" holding every English word but Missing, and help pages of its own.
+QByteArray PartialLanguage(const QStringList& missing)
+{
+    TKvXLanguage english;
+    LoadLanguage(english, BuiltInLanguageStream(), 0, false, 0);
+    QByteArray words;
+    for (int i = 0; i < english.Words().Count(); ++i) {
+        const QString key = english.Words().Key(i);
+        if (missing.contains(key, Qt::CaseInsensitive))
+            continue;
+        QString text = english.Words().Text(i);
+        text.replace(QLatin1String("\r\n"), QLatin1String("#13#10"));
+        if (key == QLatin1String("LangID"))
+            text = QStringLiteral("$000C");
+        words += (key + QLatin1Char('=') + text + QStringLiteral("\r\n")).toUtf8();
+    }
+    TKvXLanguageFileData data;
+    data.LangID = 12;
+    data.Strings[lsName] = "Partial";
+    data.Words = words;
+    data.Items.push_back({"help", "dnb", 1, "<p>Partial help</p>"});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    if (!WriteLanguageContainer(data, buffer))
+        return QByteArray();
+    return bytes;
+}
+
+// The captions of a dialog's OK and Cancel buttons.
+QStringList OkCancel(QDialog* dialog)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    return {box->button(QDialogButtonBox::Ok)->text(), box->button(QDialogButtonBox::Cancel)->text()};
+}
 
 } // namespace
 
@@ -46,6 +90,7 @@ private slots:
     void withoutARegistryValueTheDesktopIsAsked();
     void aboutNamesTheProductItsVersionAndTheLibraries();
     void helpShowsTheCurrentLanguagesPages();
+    void aLanguageWithoutSomeWordsLeavesThoseCaptionsEmpty();
 
 private:
     QString Home(const QString& name) const { return FHome->File(name); }
@@ -262,6 +307,61 @@ void MainWindowContentTest::helpShowsTheCurrentLanguagesPages()
     QVERIFY(help);
     QCOMPARE(help->windowTitle(), QStringLiteral("Hilfe - Velmora Dorrimal 2.0"));
     QVERIFY(!help->findChild<QTextBrowser*>()->toPlainText().contains(QStringLiteral("Velmora Dorrimal Help")));
+    help->close();
+}
+
+// A language that lacks a word shows an empty caption in every window, as the main window does:
+// message buttons, the image set browser, the template chooser and the help window.
+void MainWindowContentTest::aLanguageWithoutSomeWordsLeavesThoseCaptionsEmpty()
+{
+    const QStringList missing{QStringLiteral("CapOK"), QStringLiteral("CapCancel"), QStringLiteral("CapClose"),
+                              QStringLiteral("CapImageSetBrowser"), QStringLiteral("CapSelectImageSet"),
+                              QStringLiteral("CapNewFromTemplate"), QStringLiteral("CapSelectTemplate")};
+    const QByteArray partial = PartialLanguage(missing);
+    QVERIFY(!partial.isEmpty());
+    QVERIFY(WriteBytes(Home(QStringLiteral("partialvq.lg")), partial));
+    auto f = StartedWindow();
+    QVERIFY(f);
+    QAction* choice = nullptr;
+    for (QAction* a : f->LanguageMenu()->actions())
+        if (a->text() == QLatin1String("Partial"))
+            choice = a;
+    QVERIFY(choice);
+    choice->trigger();
+    QVERIFY(choice->isChecked());
+    QCOMPARE(f->Action(QStringLiteral("actNewMonth"))->text(), QStringLiteral("Month"));
+
+    // Without the sibling product a message offers the download; its Close button has no word.
+    QStringList buttons;
+    AnswerNextMessage(QString(), nullptr, &buttons);
+    f->Action(QStringLiteral("actNewPackImage"))->trigger();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Download Murevo Now"), QString()}));
+
+    WriteRegistry(true);
+    QStringList browser;
+    WhenModal<TPackImageForm>([&browser](TPackImageForm* d) {
+        browser << d->windowTitle() << d->findChild<QGroupBox*>()->title() << OkCancel(d);
+        d->reject();
+    });
+    f->Action(QStringLiteral("actNewPackImage"))->trigger();
+    QCOMPARE(browser, (QStringList{QString(), QString(), QString(), QString()}));
+
+    QStringList chooser;
+    WhenModal<TTemplateForm>([&chooser](TTemplateForm* d) {
+        chooser << d->windowTitle() << d->findChild<QGroupBox*>()->title() << OkCancel(d);
+        d->reject();
+    });
+    f->Action(QStringLiteral("actNewTemplate"))->trigger();
+    QCOMPARE(chooser, (QStringList{QString(), QString(), QString(), QString()}));
+
+    f->Action(QStringLiteral("actHelp"))->trigger();
+    QWidget* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QTextBrowser*>() && !qobject_cast<QMainWindow*>(w))
+            help = w;
+    QVERIFY(help);
+    QVERIFY(help->findChild<QTextBrowser*>()->toPlainText().contains(QStringLiteral("Partial help")));
+    QCOMPARE(help->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->text(), QString());
     help->close();
 }
 

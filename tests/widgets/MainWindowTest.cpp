@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolBox>
 #include <QTreeWidget>
 #include <QtTest>
@@ -71,12 +72,14 @@ private slots:
     void replacingAModifiedPageAsksFirst();
     void zOrderActsOnTheFirstSelectedInPaintOrder();
     void lockAndUnlockTheFirstSelected();
+    void panelRefusalsShowInTheStatusBar();
     void zoomActionsCheckOneAnother();
     void gridAndGuidesToggle();
     void treeAndPageSelectionFollowEachOther();
     void renamingInTheTreeNamesTheItem();
     void deleteInTheTreeDeletesOnThePage();
     void languageSwitchRecaptionsEverything();
+    void aLanguageThatFailsToLoadLeavesTheOneInUseChecked();
     void settingsRoundTrip();
     void screenshots();
 
@@ -401,12 +404,57 @@ void MainWindowTest::lockAndUnlockTheFirstSelected()
 {
     auto f = StartedWindow();
     QVERIFY(f);
+    f->Action(QStringLiteral("actNewRect"))->trigger();
     f->Action(QStringLiteral("actNewEllipse"))->trigger();
-    TKvDesignItem* item = Item(*f, 0);
+    TKvDesignItem* item = Item(*f, 1); // the ellipse, selected as the newest
+    auto node = [&f](int row) { return f->DesignTree()->topLevelItem(1)->child(row); };
+    auto* left = f->ToolPanel()->findChild<QLineEdit*>(QStringLiteral("LeftEdit"));
+    QVERIFY(node(0)->icon(0).isNull());
+    QVERIFY(!left->isReadOnly());
     f->Action(QStringLiteral("actLock"))->trigger();
     QVERIFY(item->Locked());
+    // The tree marks the locked item, not the other; its name stays its name.
+    QTreeWidgetItem* locked = node(0)->text(0) == item->DisplayName() ? node(0) : node(1);
+    QTreeWidgetItem* free = locked == node(0) ? node(1) : node(0);
+    QVERIFY(!locked->icon(0).isNull());
+    QVERIFY(free->icon(0).isNull());
+    QCOMPARE(locked->text(0), item->DisplayName());
+    // Its position and size fields take no keys.
+    for (const char* name : {"LeftEdit", "TopEdit", "WidthEdit", "HeightEdit"})
+        QVERIFY2(f->ToolPanel()->findChild<QLineEdit*>(QString::fromLatin1(name))->isReadOnly(), name);
+    // Undo gives the unlocked item back, unmarked.
+    f->Action(QStringLiteral("actUndo"))->trigger();
+    QVERIFY(!Item(*f, 1)->Locked());
+    QVERIFY(node(0)->icon(0).isNull() && node(1)->icon(0).isNull());
+    f->Action(QStringLiteral("actRedo"))->trigger();
+    item = Item(*f, 1);
+    QVERIFY(item->Locked());
+    QTreeWidgetItem* again = nullptr;
+    for (int row = 0; row < 2; ++row)
+        if (node(row)->text(0) == item->DisplayName())
+            again = node(row);
+    QVERIFY(again && !again->icon(0).isNull());
     f->Action(QStringLiteral("actUnLock"))->trigger();
     QVERIFY(!item->Locked());
+    QVERIFY(again->icon(0).isNull());
+}
+
+// A number field of the object panel that refuses what was typed says why in the status bar.
+void MainWindowTest::panelRefusalsShowInTheStatusBar()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    QApplication::setActiveWindow(f.get());
+    f->Action(QStringLiteral("actNewRect"))->trigger();
+    TKvDesignItem* item = Item(*f, 0);
+    auto* left = f->ToolPanel()->findChild<QLineEdit*>(QStringLiteral("LeftEdit"));
+    left->setFocus();
+    QTest::keyClick(left, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(left, QStringLiteral("abc"));
+    QTest::keyClick(left, Qt::Key_Return);
+    QCOMPARE(item->Left(), 500);
+    QCOMPARE(left->text(), QStringLiteral("5.00"));
+    QCOMPARE(f->statusBar()->currentMessage(), QStringLiteral("\"abc\" is not a number; the value is kept."));
 }
 
 void MainWindowTest::zoomActionsCheckOneAnother()
@@ -533,6 +581,24 @@ void MainWindowTest::languageSwitchRecaptionsEverything()
     QCOMPARE(Item(*f, 0)->DisplayName(), QStringLiteral("Month 1"));
     languages->actions().at(0)->trigger();
     QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+}
+
+void MainWindowTest::aLanguageThatFailsToLoadLeavesTheOneInUseChecked()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    QMenu* languages = f->LanguageMenu();
+    QCOMPARE(languages->actions().at(1)->text(), QStringLiteral("Deutsch"));
+    // The file goes after the menu listed it.
+    QVERIFY(QFile::remove(FHome->File(QStringLiteral("deutschvq.lg"))));
+    QString text;
+    AnswerNextMessage(QStringLiteral("OK"), &text);
+    languages->actions().at(1)->trigger();
+    QVERIFY(text.contains(QStringLiteral("deutschvq.lg")));
+    QVERIFY(languages->actions().at(0)->isChecked());
+    QVERIFY(!languages->actions().at(1)->isChecked());
+    QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+    QCOMPARE(f->Languages().CurrentIndex(), 0);
 }
 
 void MainWindowTest::settingsRoundTrip()

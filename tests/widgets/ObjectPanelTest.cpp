@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -319,8 +320,9 @@ private slots:
     void sectionsDependOnTheKind();
     void lengthFieldsWriteTheItem_data();
     void lengthFieldsWriteTheItem();
-    void badLengthsAreClampedOrZero_data();
-    void badLengthsAreClampedOrZero();
+    void badLengthsAreRefused_data();
+    void badLengthsAreRefused();
+    void lockedItemsKeepTheirPositionAndSize();
     void opacityFieldsAreInvertedAndClamped_data();
     void opacityFieldsAreInvertedAndClamped();
     void coloursComeFromTheColourDialog_data();
@@ -331,6 +333,8 @@ private slots:
     void fontDialogsKeepTheStoredName();
     void shapesFillAndLines();
     void monthAndYearChoices();
+    void relativeYearsStayWhenOnlyTheMonthChanges_data();
+    void relativeYearsStayWhenOnlyTheMonthChanges();
     void monthNamesLayoutAndDatePosition();
     void applyToAllMonths_data();
     void applyToAllMonths();
@@ -516,48 +520,98 @@ void ObjectPanelTest::lengthFieldsWriteTheItem()
     QCOMPARE(Field<QLineEdit>(*f, "WidthEdit")->text(), FormatLength(muMilimeters, item->Width()));
 }
 
-void ObjectPanelTest::badLengthsAreClampedOrZero_data()
+void ObjectPanelTest::badLengthsAreRefused_data()
 {
-    LengthColumns();
-    // A4: the longer side is 29700, so sizes stop at 35640 and frames at half that.
-    QTest::newRow("width letters") << "actNewRect" << "WidthEdit" << "abc" << int(diWidth) << 0 << "0.00";
-    QTest::newRow("width empty") << "actNewRect" << "WidthEdit" << "" << int(diWidth) << 0 << "0.00";
-    QTest::newRow("width negative") << "actNewRect" << "WidthEdit" << "-20" << int(diWidth) << 0 << "0.00";
-    QTest::newRow("width too large") << "actNewRect" << "WidthEdit" << "99999" << int(diWidth) << 35640 << "356.40";
-    QTest::newRow("height overflow") << "actNewMonth" << "HeightEdit" << "1e30" << int(diHeight) << 0 << "0.00";
-    QTest::newRow("height not finite") << "actNewMonth" << "HeightEdit" << "inf" << int(diHeight) << 0 << "0.00";
-    QTest::newRow("left letters") << "actNewRect" << "LeftEdit" << "12mm" << int(diLeft) << 0 << "0.00";
-    QTest::newRow("left far right") << "actNewRect" << "LeftEdit" << "100000" << int(diLeft) << 35640 << "356.40";
-    QTest::newRow("top far up") << "actNewRect" << "TopEdit" << "-100000" << int(diTop) << -35640 << "-356.40";
-    QTest::newRow("frame too wide") << "actNewRect" << "BorderWidthEdit" << "500" << int(biBorderWidth) << 17820
-                                    << "178.20";
-    QTest::newRow("frame negative") << "actNewRect" << "BorderShadowEdit" << "-1" << int(biBorderShadow) << 0
-                                    << "0.00";
-    QTest::newRow("day shadow wider than the month") << "actNewMonth" << "DayShadowEdit" << "1000"
-                                                     << int(wmDayShadow) << 6000 << "60.00";
-    QTest::newRow("grid letters") << "actNewMonth" << "MonthGridEdit" << "thin" << int(wmMonthGrid) << 0 << "0.00";
-    QTest::newRow("text shadow letters") << "actNewText" << "TextShadowEdit" << "x1" << int(tiTextShadow) << 0
-                                         << "0.00";
-    QTest::newRow("line width too large") << "" << "LineWidthEdit" << "1000" << int(liLineWidth) << 17820
-                                          << "178.20";
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("why"); // the message at the field
+    // A4: the longer side is 29700, so sizes and positions stop at 356.40 mm and frames at half.
+    const QString size = QStringLiteral("Only values from 0.00 to 356.40 are taken; the value is kept.");
+    const QString position = QStringLiteral("Only values from -356.40 to 356.40 are taken; the value is kept.");
+    const QString frame = QStringLiteral("Only values from 0.00 to 178.20 are taken; the value is kept.");
+    auto notANumber = [](const char* typed) {
+        return QStringLiteral("\"%1\" is not a number; the value is kept.").arg(QLatin1String(typed));
+    };
+    QTest::newRow("width letters") << "actNewRect" << "WidthEdit" << "abc" << int(diWidth) << notANumber("abc");
+    QTest::newRow("width empty") << "actNewRect" << "WidthEdit" << "" << int(diWidth) << notANumber("");
+    QTest::newRow("width negative") << "actNewRect" << "WidthEdit" << "-50" << int(diWidth) << size;
+    // "9" and "99" were taken while typing; the refusal puts the width back.
+    QTest::newRow("width too large") << "actNewRect" << "WidthEdit" << "99999" << int(diWidth) << size;
+    QTest::newRow("height overflow") << "actNewMonth" << "HeightEdit" << "1e30" << int(diHeight) << size;
+    QTest::newRow("height negative") << "actNewMonth" << "HeightEdit" << "-0.5" << int(diHeight) << size;
+    QTest::newRow("height not finite") << "actNewMonth" << "HeightEdit" << "inf" << int(diHeight) << notANumber("inf");
+    QTest::newRow("left letters") << "actNewRect" << "LeftEdit" << "abc" << int(diLeft) << notANumber("abc");
+    QTest::newRow("left with a unit") << "actNewRect" << "LeftEdit" << "12mm" << int(diLeft) << notANumber("12mm");
+    QTest::newRow("left far right") << "actNewRect" << "LeftEdit" << "100000" << int(diLeft) << position;
+    QTest::newRow("top far up") << "actNewRect" << "TopEdit" << "-100000" << int(diTop) << position;
+    QTest::newRow("frame too wide") << "actNewRect" << "BorderWidthEdit" << "500" << int(biBorderWidth) << frame;
+    QTest::newRow("frame negative") << "actNewRect" << "BorderShadowEdit" << "-1" << int(biBorderShadow) << frame;
+    QTest::newRow("day shadow wider than the month")
+        << "actNewMonth" << "DayShadowEdit" << "1000" << int(wmDayShadow)
+        << QStringLiteral("Only values from 0.00 to 60.00 are taken; the value is kept.");
+    QTest::newRow("grid letters") << "actNewMonth" << "MonthGridEdit" << "thin" << int(wmMonthGrid) << notANumber("thin");
+    QTest::newRow("text shadow letters") << "actNewText" << "TextShadowEdit" << "x1" << int(tiTextShadow)
+                                         << notANumber("x1");
+    QTest::newRow("line width too large") << "" << "LineWidthEdit" << "1000" << int(liLineWidth) << frame;
 }
 
-void ObjectPanelTest::badLengthsAreClampedOrZero()
+// What is not a number, and a number beyond the field's limits, changes nothing: the item keeps
+// its place, size and the property, the field shows the value kept, and the reason shows at it.
+void ObjectPanelTest::badLengthsAreRefused()
 {
     QFETCH(QString, action);
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(int, index);
-    QFETCH(int, expected);
-    QFETCH(QString, shown);
+    QFETCH(QString, why);
     auto f = StartedDesk();
     QVERIFY(f);
     TKvDesignItem* item = action.isEmpty() ? InsertLine(*f) : Insert(*f, action.toLatin1().constData());
+    const QList<int> before{item->Left(), item->Top(), item->Width(), item->Height(), item->GetIntegerValue(index)};
     auto* edit = Field<QLineEdit>(*f, field.toLatin1().constData());
+    const QString shown = edit->text();
     Type(*f, edit, typed);
-    QCOMPARE(item->GetIntegerValue(index), expected);
-    // Leaving the edit shows the value kept.
+    QCOMPARE((QList<int>{item->Left(), item->Top(), item->Width(), item->Height(), item->GetIntegerValue(index)}),
+             before);
     QCOMPARE(edit->text(), shown);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), why);
+    QToolTip::hideText();
+    // The page shows the item where it was: it can still be clicked.
+    QVERIFY(item->Width() > 0 && item->Height() > 0);
+}
+
+void ObjectPanelTest::lockedItemsKeepTheirPositionAndSize()
+{
+    auto f = StartedDesk();
+    QVERIFY(f);
+    TKvDesignItem* rect = Insert(*f, "actNewRect");
+    rect->SetLocked(true);
+    f->SelectNothing();
+    Select(*f, rect);
+    const QList<int> before{rect->Left(), rect->Top(), rect->Width(), rect->Height()};
+    for (const char* name : {"LeftEdit", "TopEdit", "WidthEdit", "HeightEdit"}) {
+        auto* edit = Field<QLineEdit>(*f, name);
+        OpenSectionOf(*f, edit);
+        QVERIFY2(edit->isReadOnly(), name);
+        const QString shown = edit->text();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("42"));
+        QCOMPARE(edit->text(), shown);
+    }
+    QCOMPARE((QList<int>{rect->Left(), rect->Top(), rect->Width(), rect->Height()}), before);
+    // Its frame is no position: it still takes a width.
+    Type(*f, Field<QLineEdit>(*f, "BorderWidthEdit"), QStringLiteral("2"));
+    QCOMPARE(rect->GetIntegerValue(biBorderWidth), 200);
+    // An unlocked item's fields take numbers again.
+    rect->SetLocked(false);
+    f->SelectNothing();
+    Select(*f, rect);
+    Type(*f, Field<QLineEdit>(*f, "LeftEdit"), QStringLiteral("30"));
+    QCOMPARE(rect->Left(), 3000);
 }
 
 void ObjectPanelTest::opacityFieldsAreInvertedAndClamped_data()
@@ -683,11 +737,16 @@ void ObjectPanelTest::constrainedImagesKeepTheirProportions()
     Type(*f, Field<QLineEdit>(*f, "WidthEdit"), QStringLiteral("10"));
     QCOMPARE(image->Width(), 1000);
     QCOMPARE(image->Height(), 3333);
-    // A width beyond 1.2 times the page's longer side stores the limit, the height follows.
+    // A width beyond 1.2 times the page's longer side is refused: the height followed "100" while
+    // it was typed, and both sides are put back.
     Click(*f, check);
-    Type(*f, Field<QLineEdit>(*f, "WidthEdit"), QStringLiteral("1000"));
-    QCOMPARE(image->Width(), 35640);
-    QCOMPARE(image->Height(), 17820);
+    Type(*f, Field<QLineEdit>(*f, "WidthEdit"), QStringLiteral("1000"), false);
+    QCOMPARE(image->Width(), 10000);
+    QCOMPARE(image->Height(), 5000);
+    emit Field<QLineEdit>(*f, "WidthEdit")->editingFinished();
+    QCOMPARE(image->Width(), 1000);
+    QCOMPARE(image->Height(), 3333);
+    QCOMPARE(Field<QLineEdit>(*f, "HeightEdit")->text(), QStringLiteral("33.33"));
 }
 
 void ObjectPanelTest::theNameFieldRenamesTheItem()
@@ -897,10 +956,11 @@ void ObjectPanelTest::monthAndYearChoices()
     Type(*f, year, QStringLiteral("2031"));
     QCOMPARE(month->Year(), 2031);
     QCOMPARE(month->Month(), 8);
-    // A year that is not a number is the current year; small years would read as relative ones.
+    // A year that is not a number is refused; small years would read as relative ones.
     Type(*f, year, QStringLiteral("next"));
-    QCOMPARE(month->Year(), 2024);
-    QCOMPARE(year->text(), QStringLiteral("2024"));
+    QCOMPARE(month->Year(), 2031);
+    QCOMPARE(year->text(), QStringLiteral("2031"));
+    QCOMPARE(QToolTip::text(), QStringLiteral("\"next\" is not a number; the value is kept."));
     Type(*f, year, QStringLiteral("150"));
     QCOMPARE(month->Year(), 201);
     Type(*f, year, QStringLiteral("123456"));
@@ -924,6 +984,57 @@ void ObjectPanelTest::monthAndYearChoices()
     QVERIFY(radio("SpecifyYearBtn")->isChecked());
     QCOMPARE(list->currentIndex(), 11);
     QCOMPARE(year->text(), QStringLiteral("2030"));
+    SetThisDate(QDate());
+}
+
+void ObjectPanelTest::relativeYearsStayWhenOnlyTheMonthChanges_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    // Relative years the year radios do not offer, this year written as a relative one, and an
+    // absolute year.
+    QTest::newRow("fifty years on") << 150 << "150";
+    QTest::newRow("two years back") << -102 << "-102";
+    QTest::newRow("this year, relative") << 100 << "100";
+    QTest::newRow("ninety-nine years back") << 1 << "1";
+    QTest::newRow("absolute") << 2030 << "2030";
+}
+
+// Choosing another month of a month grid with a year the radios do not offer keeps that year;
+// typing a year replaces it.
+void ObjectPanelTest::relativeYearsStayWhenOnlyTheMonthChanges()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    SetThisDate(QDate(2024, 3, 15));
+    auto f = StartedDesk();
+    QVERIFY(f);
+    auto* month = static_cast<TKvDMonthItem*>(Insert(*f, "actNewMonth"));
+    month->SetIntegerValue(miMonth, 5);
+    month->SetIntegerValue(miYear, stored);
+    f->SelectNothing();
+    Select(*f, month);
+    auto* list = Field<QComboBox>(*f, "MonthList");
+    auto* year = Field<QLineEdit>(*f, "YearEdit");
+    OpenSectionOf(*f, list);
+    QVERIFY(Field<QAbstractButton>(*f, "SpecifyYearBtn")->isChecked());
+    QCOMPARE(year->text(), shown);
+    // The month list moved with the keys, as a user does.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(month->Month(), 7);
+    QCOMPARE(month->Year(), stored);
+    // Choosing another month radio and Specify again still keeps it.
+    Click(*f, Field<QAbstractButton>(*f, "NextMonthBtn"));
+    Click(*f, Field<QAbstractButton>(*f, "SpecifyMonthBtn"));
+    QCOMPARE(month->Year(), stored);
+    // Typing into the year field takes the typed year.
+    Type(*f, year, QStringLiteral("2027"));
+    QCOMPARE(month->Year(), 2027);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(month->Year(), 2027);
     SetThisDate(QDate());
 }
 

@@ -24,6 +24,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QToolBox>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -81,7 +82,8 @@ struct THost {
                 tabs->setCurrentIndex(i);
     }
 
-    // Replaces the edit's text by typing and confirms it with Return.
+    // Replaces the edit's text by typing and confirms it with Return. The tool tip shown at the
+    // field once Return is down goes to Tip (releasing a key hides tool tips).
     void Type(const QString& name, const QString& text)
     {
         auto* edit = Find<QLineEdit>(name);
@@ -90,8 +92,12 @@ struct THost {
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QToolTip::hideText();
+        QTest::keyPress(edit, Qt::Key_Return);
+        tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QTest::keyRelease(edit, Qt::Key_Return);
     }
+    QString tip;
 
     void Click(const QString& name)
     {
@@ -213,20 +219,36 @@ void PagePanelTest::lengthFields_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
-    // Every field starts at 1000 (10.00 mm). Values apply while typing, so a text that stops
-    // being a number keeps what its last valid prefix gave.
-    QTest::newRow("left mm") << "LeftEdit" << int(dvLeftMargin) << false << "12.5" << 1250 << "12.50";
-    QTest::newRow("right comma") << "RightEdit" << int(dvRightMargin) << false << "7,25" << 725 << "7.25";
-    QTest::newRow("top letters keep") << "TopEdit" << int(dvTopMargin) << false << "abc" << 1000 << "10.00";
-    QTest::newRow("bottom negative") << "BottomEdit" << int(dvBottomMargin) << false << "-5" << 0 << "0.00";
-    QTest::newRow("left too large") << "LeftEdit" << int(dvLeftMargin) << false << "99999" << 65535 << "655.35";
-    QTest::newRow("left huge exponent") << "LeftEdit" << int(dvLeftMargin) << false << "1e30" << 65535 << "655.35";
-    QTest::newRow("left empty keeps") << "LeftEdit" << int(dvLeftMargin) << false << "" << 1000 << "10.00";
-    QTest::newRow("grid x inches") << "GridXEdit" << int(dvGridX) << true << "0.5" << 1270 << "0.500";
-    QTest::newRow("grid y nan") << "GridYEdit" << int(dvGridY) << false << "nan" << 1000 << "10.00";
-    QTest::newRow("column spacing") << "ColumnSpacingEdit" << int(dvColumnSpacing) << false << "3" << 300 << "3.00";
-    QTest::newRow("row spacing inches") << "RowSpacingEdit" << int(dvRowSpacing) << true << "8.5" << 21590 << "8.500";
-    QTest::newRow("row spacing text") << "RowSpacingEdit" << int(dvRowSpacing) << true << "1in" << 2540 << "1.000";
+    QTest::addColumn<QString>("why"); // the message at a refused field
+    // Every field starts at 1000 (10.00 mm). Values apply while typing; a field confirmed with
+    // text that is not a number, or a number the document cannot hold, refuses it and puts back
+    // what its valid prefixes gave.
+    const QString mm = QStringLiteral("Only values from 0.00 to 655.35 are taken; the value is kept.");
+    auto notANumber = [](const char* typed) {
+        return QStringLiteral("\"%1\" is not a number; the value is kept.").arg(QLatin1String(typed));
+    };
+    QTest::newRow("left mm") << "LeftEdit" << int(dvLeftMargin) << false << "12.5" << 1250 << "12.50" << QString();
+    QTest::newRow("right comma") << "RightEdit" << int(dvRightMargin) << false << "7,25" << 725 << "7.25" << QString();
+    QTest::newRow("top letters") << "TopEdit" << int(dvTopMargin) << false << "abc" << 1000 << "10.00"
+                                 << notANumber("abc");
+    QTest::newRow("bottom negative") << "BottomEdit" << int(dvBottomMargin) << false << "-5" << 1000 << "10.00" << mm;
+    QTest::newRow("left too large") << "LeftEdit" << int(dvLeftMargin) << false << "99999" << 1000 << "10.00" << mm;
+    QTest::newRow("left huge exponent") << "LeftEdit" << int(dvLeftMargin) << false << "1e30" << 1000 << "10.00"
+                                        << mm;
+    QTest::newRow("left empty") << "LeftEdit" << int(dvLeftMargin) << false << "" << 1000 << "10.00" << notANumber("");
+    QTest::newRow("grid x inches") << "GridXEdit" << int(dvGridX) << true << "0.5" << 1270 << "0.500" << QString();
+    QTest::newRow("grid y nan") << "GridYEdit" << int(dvGridY) << false << "nan" << 1000 << "10.00"
+                                << notANumber("nan");
+    QTest::newRow("column spacing") << "ColumnSpacingEdit" << int(dvColumnSpacing) << false << "3" << 300 << "3.00"
+                                    << QString();
+    QTest::newRow("row spacing inches") << "RowSpacingEdit" << int(dvRowSpacing) << true << "8.5" << 21590 << "8.500"
+                                        << QString();
+    QTest::newRow("row spacing inches too large")
+        << "RowSpacingEdit" << int(dvRowSpacing) << true << "30" << 1000 << "0.394"
+        << QStringLiteral("Only values from 0.000 to 25.801 are taken; the value is kept.");
+    // "1" was taken while typing; the refusal puts the spacing back.
+    QTest::newRow("row spacing text") << "RowSpacingEdit" << int(dvRowSpacing) << true << "1in" << 1000 << "0.394"
+                                      << notANumber("1in");
 }
 
 void PagePanelTest::lengthFields()
@@ -237,6 +259,7 @@ void PagePanelTest::lengthFields()
     QFETCH(QString, typed);
     QFETCH(int, stored);
     QFETCH(QString, shown);
+    QFETCH(QString, why);
     THost h;
     for (int* v : {&h.doc.LeftMargin, &h.doc.RightMargin, &h.doc.TopMargin, &h.doc.BottomMargin, &h.doc.GridX,
                    &h.doc.GridY, &h.doc.ColumnSpacing, &h.doc.RowSpacing})
@@ -254,7 +277,9 @@ void PagePanelTest::lengthFields()
     QCOMPARE(h.doc.*fields[designerIndex], stored);
     QCOMPARE(h.designer->GetIntegerValue(designerIndex), stored);
     QCOMPARE(h.Find<QLineEdit>(field)->text(), shown);
-    QCOMPARE(h.modified > 0, stored != 1000);
+    QCOMPARE(h.tip, why);
+    if (why.isEmpty())
+        QCOMPARE(h.modified > 0, stored != 1000);
 }
 
 void PagePanelTest::orientationScalesItems()
@@ -305,6 +330,8 @@ void PagePanelTest::userDefinedSizeAndApply()
     const int before = h.paperChanged;
     h.Type(QStringLiteral("WidthEdit"), QStringLiteral("0"));
     QTest::mouseClick(h.Find<QPushButton>(QStringLiteral("ApplyPageBtn")), Qt::LeftButton);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Only values from 0.01 to 655.35 are taken; the value is kept."));
     QCOMPARE(h.doc.Width, 21000);
     QCOMPARE(h.designer->PageWidth(), 21000);
     QCOMPARE(h.Find<QLineEdit>(QStringLiteral("WidthEdit"))->text(), QStringLiteral("210.00"));
@@ -423,13 +450,14 @@ void PagePanelTest::transparency_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("why");
     // Starts at Transparency 155 (the panel shows 100).
-    QTest::newRow("in range") << "128" << 127 << "128";
-    QTest::newRow("above") << "300" << 0 << "255";
-    QTest::newRow("negative") << "-4" << 255 << "0";
-    QTest::newRow("letters keep") << "x1" << 155 << "100";
-    // Applied while typing: "2" counts, "2." and "2.5" are not integers and keep it.
-    QTest::newRow("fraction") << "2.5" << 253 << "2";
+    QTest::newRow("in range") << "128" << 127 << "128" << QString();
+    QTest::newRow("above") << "300" << 0 << "255" << QString();
+    QTest::newRow("negative") << "-4" << 255 << "0" << QString();
+    QTest::newRow("letters") << "x1" << 155 << "100" << QStringLiteral("\"x1\" is not a number; the value is kept.");
+    // Applied while typing: "2" counts, but "2.5" is no whole number: the refusal puts it back.
+    QTest::newRow("fraction") << "2.5" << 155 << "100" << QStringLiteral("\"2.5\" is not a number; the value is kept.");
 }
 
 void PagePanelTest::transparency()
@@ -437,6 +465,7 @@ void PagePanelTest::transparency()
     QFETCH(QString, typed);
     QFETCH(int, stored);
     QFETCH(QString, shown);
+    QFETCH(QString, why);
     THost h;
     TKvDBackgroundItem& bg = *h.designer->Collection().Background();
     bg.SetByteValue(dyTransparency, 155);
@@ -445,6 +474,7 @@ void PagePanelTest::transparency()
     QCOMPARE(bg.Transparency(), stored);
     QCOMPARE(h.Find<QLineEdit>(QStringLiteral("TransparencyEdit"))->text(), shown);
     QCOMPARE(h.Find<QSlider>(QStringLiteral("TransparencyTrack"))->value(), 255 - stored);
+    QCOMPARE(h.tip, why);
 }
 
 void PagePanelTest::backgroundSizeAndPosition()
