@@ -31,7 +31,7 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length)
 
 // After the descriptor of the first frame: the size of the picture it composes into, false when
 // the frame or the picture cannot be decoded.
-bool CanvasSize(const GifFileType* gif, int& width, int& height)
+bool CanvasSize(const GifFileType* gif, int& width, int& height, int& left, int& top)
 {
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
@@ -39,12 +39,17 @@ bool CanvasSize(const GifFileType* gif, int& width, int& height)
         return false;
     if (!PictureSizeAllowed(frame.Width, frame.Height) || frame.Left < 0 || frame.Top < 0)
         return false;
-    // A screen of no size is taken from the frame; a frame reaching past the screen is clipped.
+    // A frame reaching past the screen is clipped. A screen of no size is the frame itself: with
+    // nothing to place the frame on, its offset would only make a canvas of empty pixels (a few
+    // bytes could ask for a gigabyte).
     width = gif->SWidth;
     height = gif->SHeight;
+    left = frame.Left;
+    top = frame.Top;
     if (width <= 0 || height <= 0) {
-        width = frame.Left + frame.Width;
-        height = frame.Top + frame.Height;
+        width = frame.Width;
+        height = frame.Height;
+        left = top = 0;
     }
     return PictureSizeAllowed(width, height);
 }
@@ -54,8 +59,8 @@ bool ReadFrame(GifFileType* gif, int transparent, QImage& image)
 {
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-    int width = 0, height = 0;
-    if (!CanvasSize(gif, width, height))
+    int width = 0, height = 0, left = 0, top = 0;
+    if (!CanvasSize(gif, width, height, left, top))
         return false;
 
     QRgb colors[256];
@@ -72,7 +77,7 @@ bool ReadFrame(GifFileType* gif, int transparent, QImage& image)
     static constexpr int passStart[4] = {0, 4, 2, 1};
     static constexpr int passStep[4] = {8, 8, 4, 2};
     const int passes = frame.Interlace ? 4 : 1;
-    const size_t visible = size_t(std::max(0, std::min(frame.Width, width - frame.Left)));
+    const size_t visible = size_t(std::max(0, std::min(frame.Width, width - left)));
     std::vector<GifPixelType> line(size_t(frame.Width));
     std::vector<GifPixelType> kept;  // visible part of each row that lands on the canvas
     std::vector<int> keptRows;       // and the canvas row it lands on
@@ -82,7 +87,7 @@ bool ReadFrame(GifFileType* gif, int transparent, QImage& image)
         for (int y = start; y < frame.Height; y += step) {
             if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
                 return false;
-            const int ty = frame.Top + y;
+            const int ty = top + y;
             if (ty >= height || visible == 0)
                 continue;
             kept.insert(kept.end(), line.begin(), line.begin() + std::ptrdiff_t(visible));
@@ -94,11 +99,10 @@ bool ReadFrame(GifFileType* gif, int transparent, QImage& image)
     if (out.isNull())
         return false;
     out.fill(0);
-    bool seeThrough = frame.Left > 0 || frame.Top > 0 || frame.Left + frame.Width < width
-        || frame.Top + frame.Height < height;
+    bool seeThrough = left > 0 || top > 0 || left + frame.Width < width || top + frame.Height < height;
     for (size_t i = 0; i < keptRows.size(); ++i) {
         const GifPixelType* s = kept.data() + i * visible;
-        QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(keptRows[i])) + frame.Left;
+        QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(keptRows[i])) + left;
         for (size_t x = 0; x < visible; ++x) {
             d[x] = colors[s[x]];
             seeThrough = seeThrough || s[x] == transparent;
@@ -175,7 +179,7 @@ bool GifReadSize(const QByteArray& data, int& width, int& height)
 {
     width = height = 0;
     return WithGif(data, [&width, &height](GifFileType* gif) {
-        int transparent = NO_TRANSPARENT_COLOR;
-        return ReadToFirstFrame(gif, transparent) && CanvasSize(gif, width, height);
+        int transparent = NO_TRANSPARENT_COLOR, left = 0, top = 0;
+        return ReadToFirstFrame(gif, transparent) && CanvasSize(gif, width, height, left, top);
     });
 }

@@ -94,12 +94,20 @@ TEST(KvGifCodec, FramePlacementOnTheScreen)
     ASSERT_TRUE(GifDecode(MakeGif(s), image));
     EXPECT_EQ(image.pixel(3, 2), 0u);
 
-    // A screen of no size takes the frame's extent.
+    // A screen of no size is the frame itself, wherever the frame says it stands: a frame at
+    // (10799, 31264) does not make a canvas of a third of a gigapixel.
     s.ScreenWidth = s.ScreenHeight = 0;
-    s.Left = s.Top = 0;
-    ASSERT_TRUE(GifDecode(MakeGif(s), image));
-    EXPECT_EQ(image.size(), QSize(2, 2));
-    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    for (auto [left, top] : {std::pair{0, 0}, {3, 1}, {10799, 31264}}) {
+        s.Left = left;
+        s.Top = top;
+        ASSERT_TRUE(GifDecode(MakeGif(s), image));
+        EXPECT_EQ(image.size(), QSize(2, 2));
+        EXPECT_EQ(image.format(), QImage::Format_RGB32);
+        EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+        int width = 0, height = 0;
+        EXPECT_TRUE(GifReadSize(MakeGif(s), width, height));
+        EXPECT_EQ(QSize(width, height), QSize(2, 2));
+    }
 }
 
 TEST(KvGifCodec, LocalColourTableAndFirstFrameOnly)
