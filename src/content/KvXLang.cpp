@@ -234,6 +234,30 @@ QString Translate(const QString& key)
     return CurrentLanguage().Translate(key);
 }
 
+QString FillWord(const QString& pattern, const QStringList& args)
+{
+    QString result;
+    result.reserve(pattern.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == QLatin1Char('%') && i + 1 < pattern.size()) {
+            const QChar after = pattern[i + 1];
+            if (after == QLatin1Char('s') && next < args.size()) {
+                result += args[next++];
+                ++i;
+                continue;
+            }
+            if (after == QLatin1Char('%')) {
+                result += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+        }
+        result += pattern[i];
+    }
+    return result;
+}
+
 // ---- Callbacks ----
 
 void TProcedureObject::Call()

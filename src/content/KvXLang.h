@@ -156,6 +156,9 @@ private:
 TKvXLanguage& CurrentLanguage();
 // The current language's text of Key, empty when missing.
 QString Translate(const QString& key);
+// A word-list text with its "%s" filled by Args in order and "%%" written as "%". A "%s" left
+// without an argument stays as it is; the arguments themselves are never read for placeholders.
+QString FillWord(const QString& pattern, const QStringList& args);
 
 // ---- Language callbacks ----
 

@@ -21,10 +21,6 @@
 
 namespace {
 
-QString Filled(const char* key, const char* fallback, const QString& fileName)
-{
-    return KvWord(key, fallback).replace(QLatin1String("%s"), fileName);
-}
 
 constexpr qint64 MaxCalendarFileBytes = 64 * 1024 * 1024;
 
@@ -169,13 +165,13 @@ void THolidayForm::ImportHolidays()
     PrepareHolidayBase(imported, QStringLiteral("HBase"));
     const bool loaded = imported.LoadFromFile(fileName);
     if (imported.LoadError()) {
-        KvMessageDlg(this, Filled("MsgInvalidFileFormat", "Invalid file format %s!", fileName), miWarning,
+        KvMessageDlg(this, KvWord("MsgInvalidFileFormat", "Invalid file format %s!", {fileName}), miWarning,
                      {{"CapOK", mrOk}}, mrOk);
         return;
     }
     if (!loaded) {
         // Not there, or not readable: nothing about the rows changes.
-        KvMessageDlg(this, Filled("MsgUnableImportFile", "Unable to import file %s", fileName), miWarning,
+        KvMessageDlg(this, KvWord("MsgUnableImportFile", "Unable to import file %s", {fileName}), miWarning,
                      {{"CapOK", mrOk}}, mrOk);
         return;
     }
@@ -192,7 +188,7 @@ void THolidayForm::ImportCalendar(const QString& fileName, const QByteArray& byt
 {
     const TKvIcsCalendar calendar = ReadIcsCalendar(bytes);
     if (!calendar.IsCalendar) {
-        KvMessageDlg(this, Filled("MsgInvalidFileFormat", "Invalid file format %s!", fileName), miWarning,
+        KvMessageDlg(this, KvWord("MsgInvalidFileFormat", "Invalid file format %s!", {fileName}), miWarning,
                      {{"CapOK", mrOk}}, mrOk);
         return;
     }
@@ -219,6 +215,6 @@ void THolidayForm::ExportHolidays()
     }
     // Written whole or not at all: a failed write leaves an earlier file as it was.
     if (!WriteFileSafely(FSaveDlg->FileName, WriteIcsCalendar(holidays, QDateTime::currentDateTimeUtc())))
-        KvMessageDlg(this, Filled("MsgUnableSave", "Unable to save %s", FSaveDlg->FileName), miWarning,
+        KvMessageDlg(this, KvWord("MsgUnableSave", "Unable to save %s", {FSaveDlg->FileName}), miWarning,
                      {{"CapOK", mrOk}}, mrOk);
 }

@@ -53,7 +53,7 @@ QString IcsProblemText(const TKvIcsProblem& problem)
         fallback = "Line %s: a part of the file is not ended, what it held is dropped";
         break;
     }
-    QString text = KvWord(key, fallback).replace(QLatin1String("%s"), QString::number(problem.Line));
+    QString text = KvWord(key, fallback, {QString::number(problem.Line)});
     if (!problem.Text.isEmpty())
         text += QStringLiteral(" (") + problem.Text + QLatin1Char(')');
     return text;
@@ -150,8 +150,7 @@ void TKvIcsImportDialog::Refresh()
              h.Yearly ? KvWord("TxtEveryYear", "Every year") : KvWord("TxtOnce", "Once"), h.Title}));
     FPreview->resizeColumnToContents(0);
     FPreview->resizeColumnToContents(1);
-    FCount->setText(KvWord("TxtHolidaysToImport", "%s dates will be imported.")
-                        .replace(QLatin1String("%s"), QString::number(FHolidays.size())));
+    FCount->setText(KvWord("TxtHolidaysToImport", "%s dates will be imported.", {QString::number(FHolidays.size())}));
     FProblems->clear();
     for (const TKvIcsProblem& p : problems)
         FProblems->addItem(IcsProblemText(p));

@@ -58,6 +58,11 @@ QString KvWord(const char* key, const char* fallback)
     return text.isEmpty() ? QString::fromUtf8(fallback) : text;
 }
 
+QString KvWord(const char* key, const char* fallback, const QStringList& args)
+{
+    return FillWord(KvWord(key, fallback), args);
+}
+
 QString KvCaption(const char* key, const char* fallback)
 {
     const QString text = Translate(QString::fromLatin1(key));
@@ -92,7 +97,7 @@ int KvMessageDlgCaption(QWidget* parent, const QString& caption, const QString& 
     for (const TKvMsgButton& b : buttons) {
         QString caption = KvCaption(b.CaptionKey, ButtonFallback(b.Result));
         if (b.Arg)
-            caption.replace(QLatin1String("%s"), QString::fromUtf8(b.Arg));
+            caption = FillWord(caption, {QString::fromUtf8(b.Arg)});
         QPushButton* button = box.addButton(caption, RoleOf(b.Result));
         results.append({button, b.Result});
         if (b.Result == defaultResult)

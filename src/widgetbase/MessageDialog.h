@@ -24,6 +24,8 @@ QString KvApplicationTitle();
 // The text of a word-list key, or Fallback when the current language lacks it (before any language
 // is loaded, or a partial translation).
 QString KvWord(const char* key, const char* fallback);
+// The same text with its "%s" filled by Args in order (FillWord).
+QString KvWord(const char* key, const char* fallback, const QStringList& args);
 // The caption of a word-list key (a title, a button, a label): empty when the language in use
 // lacks the key, as every caption of the main window, so that a partial translation never shows
 // one caption in English among the others; Fallback only before any language is loaded.

@@ -422,7 +422,7 @@ void TKvDorrimalForm::ChooseLanguage(int index)
         items[current]->setChecked(true);
     const QString file = FLanguages.data(FLanguages.index(index), TKvXLanguageListModel::FileNameRole).toString();
     KvShowWarning(this, QString(),
-                  KvWord("MsgUnableOpenFile", "Unable to open file %s!").replace(QLatin1String("%s"), file));
+                  KvWord("MsgUnableOpenFile", "Unable to open file %s!", {file}));
 }
 
 void TKvDorrimalForm::CreateToolBars()

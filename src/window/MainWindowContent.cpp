@@ -36,11 +36,6 @@ int LengthAt150Dpi(int pixels)
     return int(std::lround(pixels * 2540.0 / 150.0));
 }
 
-QString Filled(const char* key, const char* fallback, const QString& arg)
-{
-    QString text = KvWord(key, fallback);
-    return text.replace(QStringLiteral("%s"), arg);
-}
 
 } // namespace
 
@@ -67,7 +62,7 @@ bool TKvDorrimalForm::SiblingInstalledOrSay()
     const QString folder = SiblingProductFolder();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return true;
-    const int answer = KvMessageDlg(this, Filled("MsgSNotInstalled", "%s is not installed!", QString::fromLatin1(SiblingTitle)),
+    const int answer = KvMessageDlg(this, KvWord("MsgSNotInstalled", "%s is not installed!", {QString::fromLatin1(SiblingTitle)}),
                                     miWarning, {{"CapDownloadSNow", 1, SiblingShortTitle}, {"CapClose", 2}}, 1);
     if (answer == 1) {
         QAction* download = Action(QStringLiteral("actLaunchFetchwell"));
@@ -88,7 +83,7 @@ void TKvDorrimalForm::LaunchFetchwell()
         return;
     // Started on its own, never through a shell: the name comes from a settings file.
     if (!QProcess::startDetached(program, {}, QFileInfo(program).absolutePath()))
-        KvShowWarning(this, QString(), Filled("MsgUnableOpenFile", "Unable to open file %s!", program));
+        KvShowWarning(this, QString(), KvWord("MsgUnableOpenFile", "Unable to open file %s!", {program}));
 }
 
 void TKvDorrimalForm::SetNewImagePicture(TKvDesignItem* item, const TKvPicture& picture, bool fromSet,

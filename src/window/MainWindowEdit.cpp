@@ -167,7 +167,7 @@ void TKvDorrimalForm::EditHolidays()
         const bool existed = QFileInfo::exists(file);
         if (!SaveHolidays(FHolidayBase)) {
             // The file is written through a temporary one, so a failed save leaves it as it was.
-            QString text = KvWord("MsgUnableSave", "Unable to save %s").replace(QLatin1String("%s"), file) +
+            QString text = KvWord("MsgUnableSave", "Unable to save %s", {file}) +
                 QLatin1Char('\n') + KvWord("MsgDiskFull", "Disk may be full or write protected!");
             if (existed)
                 text += QLatin1Char('\n') + KvWord("MsgHolidayFileKept", "The holiday file was left as it was.");

@@ -60,17 +60,17 @@ bool CheckProjectFile(const QString& file, QString& reason)
         reason = KvWord("MsgNotAProject", "It is not a project or template of this program.");
         return false;
     case lpUnreadable:
-        reason = KvWord("MsgFileUnreadable", "The file cannot be read: %s.").replace(QLatin1String("%s"), why.SystemReason);
+        reason = KvWord("MsgFileUnreadable", "The file cannot be read: %s.", {why.SystemReason});
         return false;
     case lpNotThisKind:
         reason = KvWord("MsgNotAProject", "It is not a project or template of this program.");
         return false;
     case lpCutShort:
-        reason = why.Offset >= 0 ? KvWord("MsgFileCutShort", "The file is cut short: it ends at byte %s.").replace(QLatin1String("%s"), at)
+        reason = why.Offset >= 0 ? KvWord("MsgFileCutShort", "The file is cut short: it ends at byte %s.", {at})
                                  : KvWord("MsgFileCutShortSomewhere", "The file is cut short.");
         return false;
     case lpDamaged:
-        reason = why.Offset >= 0 ? KvWord("MsgFileDamagedAt", "The file is damaged at byte %s.").replace(QLatin1String("%s"), at)
+        reason = why.Offset >= 0 ? KvWord("MsgFileDamagedAt", "The file is damaged at byte %s.", {at})
                                  : KvWord("MsgFileDamaged", "The file is damaged.");
         return false;
     case lpTooLarge:

@@ -150,7 +150,7 @@ void TKvDorrimalForm::UpdateUndoActions()
     auto caption = [](const char* plainKey, const char* stepKey, const QString& step) {
         if (step.isEmpty())
             return Translate(QString::fromLatin1(plainKey));
-        return Translate(QString::fromLatin1(stepKey)).replace(QLatin1String("%s"), Translate(step));
+        return FillWord(Translate(QString::fromLatin1(stepKey)), {Translate(step)});
     };
     undo->setEnabled(FHistory.CanUndo());
     undo->setText(caption("CapUndo", "CapUndoStep", FHistory.UndoCaptionKey()));

@@ -26,18 +26,9 @@
 
 namespace {
 
-QString FillIn(const QString& pattern, const QString& value)
-{
-    QString text = pattern;
-    const qsizetype at = text.indexOf(QLatin1String("%s"));
-    if (at >= 0)
-        text.replace(at, 2, value);
-    return text;
-}
-
 QString UnableToSave(const QString& file)
 {
-    return FillIn(KvWord("MsgUnableSave", "Unable to save %s"), file) + QStringLiteral("\r\n") +
+    return KvWord("MsgUnableSave", "Unable to save %s", {file}) + QStringLiteral("\r\n") +
            KvWord("MsgDiskFull", "Disk may be full or write protected!");
 }
 
@@ -232,9 +223,8 @@ bool TKvOutputCommands::RunExport(bool jpeg, bool series)
         job.Months = months.Months();
         for (const QString& name : ExportFileNames(job))
             if (QFileInfo::exists(name)) {
-                if (!KvAskYesNo(FWindow, FillIn(KvWord("MsgReplaceSeries",
-                                                       "%s already exists.\r\nReplace the pictures of this series?"),
-                                                QFileInfo(name).fileName()),
+                if (!KvAskYesNo(FWindow, KvWord("MsgReplaceSeries", "%s already exists.\r\nReplace the pictures of this series?",
+                                               {QFileInfo(name).fileName()}),
                                 mrNo))
                     return false;
                 break;

@@ -2,6 +2,7 @@
 
 #include "widgetbase/MessageDialog.h"
 #include "widgetbase/FileDialogs.h"
+#include "content/KvXLang.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -23,30 +24,6 @@ namespace {
 
 // prj.tmp, then prj1.tmp … up to this number.
 constexpr int MaxTempNumber = 9999;
-
-// A word-list text with its "%s" filled with Arg and "%%" written as "%".
-QString FormatWord(const QString& pattern, const QString& arg)
-{
-    QString result;
-    bool filled = false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == QLatin1Char('%') && i + 1 < pattern.size()) {
-            if (pattern[i + 1] == QLatin1Char('s') && !filled) {
-                result += arg;
-                filled = true;
-                ++i;
-                continue;
-            }
-            if (pattern[i + 1] == QLatin1Char('%')) {
-                result += QLatin1Char('%');
-                ++i;
-                continue;
-            }
-        }
-        result += pattern[i];
-    }
-    return result;
-}
 
 // A name is taken by anything, a dangling symbolic link too: the writer would follow the link.
 bool PathTaken(const QString& path)
@@ -203,7 +180,7 @@ bool TKvXCustomProject::RunSaveChangesQuery()
     const QString name = FFileName.isEmpty() ? KvWord("CapUntitled", "Untitled") : FFileName;
     const QString pattern = SaveChangesText.isEmpty() ? KvWord("MsgSaveChangesToProject", "Save changes to project %s")
                                                       : SaveChangesText;
-    switch (KvAskYesNoCancel(Window(), KvWord("CapConfirm", "Confirm"), FormatWord(pattern, name), mrYes)) {
+    switch (KvAskYesNoCancel(Window(), KvWord("CapConfirm", "Confirm"), FillWord(pattern, {name}), mrYes)) {
     case mrCancel:
         SetState(psAbandoned);
         return false;
@@ -260,22 +237,21 @@ bool TKvXCustomProject::RunLoad(QString fileName, bool askName, bool fromTemplat
         }
         fileName = dialog->FileName;
     }
+    const QString name = AbsoluteName(fileName);
+    const QString unable = fromTemplate ? KvWord("MsgUnableOpenTemplate", "Unable to open template %s", {name})
+                                        : KvWord("MsgUnableOpenFile", "Unable to open file %s!", {name});
     // The new file is read whole before anything of the open project is given up: a file that
     // cannot be opened leaves the page, its name and its changes as they were.
     QString reason;
-    if (OnCheckFile && !OnCheckFile(this, AbsoluteName(fileName), fromTemplate, reason)) {
+    if (OnCheckFile && !OnCheckFile(this, name, fromTemplate, reason)) {
         if (FChangesDiscarded)
             FModified = true;
         FChangesDiscarded = false;
-        const QString pattern = fromTemplate ? KvWord("MsgUnableOpenTemplate", "Unable to open template %s")
-                                             : KvWord("MsgUnableOpenFile", "Unable to open file %s!");
-        QString text = FormatWord(pattern, AbsoluteName(fileName));
-        if (!reason.isEmpty())
-            text += QLatin1Char('\n') + reason;
         if (!fromTemplate)
-            RemoveRecent(AbsoluteName(fileName));
+            RemoveRecent(name);
         SetState(psFailed);
-        KvShowWarning(Window(), KvWord("CapWarning", "Warning"), text);
+        KvShowWarning(Window(), KvWord("CapWarning", "Warning"),
+                      reason.isEmpty() ? unable : unable + QLatin1Char('\n') + reason);
         DoStatusFileChanged();
         return false;
     }
@@ -285,8 +261,7 @@ bool TKvXCustomProject::RunLoad(QString fileName, bool askName, bool fromTemplat
     if (fromTemplate)
         FFileName.clear();
     QString& loaded = fromTemplate ? FTemplateFileName : FFileName;
-    loaded = AbsoluteName(fileName);
-    const QString name = loaded;
+    loaded = name;
     FBusy = fromTemplate ? pbOpenTemplate : pbOpen;
     ProgressStart(KvWord("CapLoading", "Loading"), fromTemplate ? CanCancelOpenTemplate : CanCancelOpen);
     DoInitProject();
@@ -310,9 +285,7 @@ bool TKvXCustomProject::RunLoad(QString fileName, bool askName, bool fromTemplat
         RemoveRecent(name);
     if (FState == psFailed || FState == psCancelled)
         loaded.clear();
-    ShowFailure(FState == psFailed,
-                fromTemplate ? FormatWord(KvWord("MsgUnableOpenTemplate", "Unable to open template %s"), name)
-                             : FormatWord(KvWord("MsgUnableOpenFile", "Unable to open file %s!"), name));
+    ShowFailure(FState == psFailed, unable);
     Recover();
     DoStatusFileChanged();
     return result;
@@ -356,7 +329,7 @@ bool TKvXCustomProject::RunSave()
     if (QFileInfo(FFileName).isFile())
         AddRecent(FFileName);
     ShowFailure(FState == psFailed,
-                FormatWord(KvWord("MsgUnableSave", "Unable to save %s"), FFileName) + QLatin1String("\r\n") +
+                KvWord("MsgUnableSave", "Unable to save %s", {FFileName}) + QLatin1String("\r\n") +
                     KvWord("MsgDiskFull", "Disk may be full or write protected!"));
     DoStatusFileChanged();
     return result;

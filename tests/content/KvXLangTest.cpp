@@ -378,3 +378,23 @@ TEST(LangTest, MethodCallbacksGetTheirOwnerAndEndWithIt)
     NotifyLanguageChanged();
     EXPECT_EQ(calls, 1);
 }
+
+TEST(WordsTest, FillWordFillsPlaceholdersInOrder)
+{
+    struct TCase {
+        const char* Pattern;
+        QStringList Args;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"Unable to open file %s!", {QStringLiteral("a.vqp")}, "Unable to open file a.vqp!"},
+        {"Only values from %s to %s are taken", {QStringLiteral("1"), QStringLiteral("9")}, "Only values from 1 to 9 are taken"},
+        // An argument is never read for placeholders, and a placeholder without one stays.
+        {"%s and %s", {QStringLiteral("100%s")}, "100%s and %s"},
+        {"50%% of %s", {QStringLiteral("x")}, "50% of x"},
+        {"no placeholder", {QStringLiteral("x")}, "no placeholder"},
+        {"ends with %", {}, "ends with %"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(FillWord(QString::fromUtf8(c.Pattern), c.Args), QString::fromUtf8(c.Expected)) << c.Pattern;
+}
