@@ -53,7 +53,11 @@ QString FormatLength(TKvUnits unit, int value)
     return QString::asprintf("%0.2f", value * 0.01);
 }
 
-bool TryParseLength(TKvUnits unit, const QString& text, int& value)
+namespace {
+
+// A typed number in Unit as document units, rounded (infinite when it is beyond a float); false
+// for text that is not a number.
+bool TypedDocumentUnits(TKvUnits unit, const QString& text, double& rounded)
 {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -61,23 +65,27 @@ bool TryParseLength(TKvUnits unit, const QString& text, int& value)
     const double x = t.toDouble(&ok);
     if (!ok || !std::isfinite(x))
         return false;
-    const double v = unit == muInches ? double(ConvertUnits(muInches, muHiMetric, x)) : double(ConvertUnits(muMilimeters, muHiMetric, x));
-    const double rounded = std::isfinite(v) ? std::nearbyint(v) : (x < 0 ? -HUGE_VAL : HUGE_VAL);
+    const float v = unit == muInches ? ConvertUnits(muInches, muHiMetric, x) : ConvertUnits(muMilimeters, muHiMetric, x);
+    rounded = std::nearbyint(double(v));
+    return true;
+}
+
+} // namespace
+
+bool TryParseLength(TKvUnits unit, const QString& text, int& value)
+{
+    double rounded = 0;
+    if (!TypedDocumentUnits(unit, text, rounded))
+        return false;
     value = int(std::clamp(rounded, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
     return true;
 }
 
 int ParseLength(TKvUnits unit, const QString& text)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double x = t.toDouble(&ok);
-    if (!ok || !std::isfinite(x))
-        return 0;
-    const float v = unit == muInches ? ConvertUnits(muInches, muHiMetric, x) : ConvertUnits(muMilimeters, muHiMetric, x);
-    const double rounded = std::nearbyint(double(v));
-    if (rounded > std::numeric_limits<int>::max() || rounded < std::numeric_limits<int>::min())
+    double rounded = 0;
+    if (!TypedDocumentUnits(unit, text, rounded) || rounded > std::numeric_limits<int>::max() ||
+        rounded < std::numeric_limits<int>::min())
         return 0;
     return int(rounded);
 }

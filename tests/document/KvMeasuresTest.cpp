@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(DevicePixels, RoundsToNearestWithTiesToEven)
 {
     struct Case {
@@ -55,6 +57,19 @@ TEST(Units, FormatAndParseLengths)
     EXPECT_EQ(ParseLength(muMilimeters, QStringLiteral("abc")), 0);
     EXPECT_EQ(ParseLength(muMilimeters, QString()), 0);
     EXPECT_EQ(ParseLength(muMilimeters, QStringLiteral("1e30")), 0); // beyond any length
+
+    // TryParseLength tells text that is not a number from a number, and a number beyond the int
+    // range from 0, so that a field can refuse either.
+    int value = 7;
+    EXPECT_FALSE(TryParseLength(muMilimeters, QStringLiteral("abc"), value));
+    EXPECT_FALSE(TryParseLength(muMilimeters, QStringLiteral("-"), value));
+    EXPECT_EQ(value, 7);
+    EXPECT_TRUE(TryParseLength(muInches, QStringLiteral("8.5"), value));
+    EXPECT_EQ(value, 21590);
+    EXPECT_TRUE(TryParseLength(muMilimeters, QStringLiteral("1e30"), value));
+    EXPECT_EQ(value, std::numeric_limits<int>::max());
+    EXPECT_TRUE(TryParseLength(muMilimeters, QStringLiteral("-1e30"), value));
+    EXPECT_EQ(value, std::numeric_limits<int>::min());
 }
 
 TEST(Colors, NamesRoundTripAndKeyRule)
