@@ -86,10 +86,7 @@ bool TKvXMPasteDlg::Check(QLineEdit* edit)
     const int slot = edit == CopiesEdit ? 0 : edit == HOffsetEdit ? 1 : 2;
     QString why;
     if (edit == CopiesEdit) {
-        bool ok = false;
-        const int copies = edit->text().trimmed().toInt(&ok);
-        Q_UNUSED(copies);
-        if (!ok)
+        if (!KvWholeNumber(edit->text()))
             why = KvNotANumberText(edit->text());
     } else {
         int offset = 0;
@@ -139,9 +136,8 @@ bool TKvXMultiplePasteDialog::Execute(QWidget* parent)
     form.CopiesEdit->setFocus();
     if (form.exec() != QDialog::Accepted)
         return false;
-    bool ok = false;
-    const int copies = form.CopiesEdit->text().trimmed().toInt(&ok);
-    Copies = ok ? copies : 1;
+    // The form takes only numbers (accept checks every field).
+    KvWholeNumber(form.CopiesEdit->text(), &Copies);
     HOffset = ParseLength(Units, form.HOffsetEdit->text());
     VOffset = ParseLength(Units, form.VOffsetEdit->text());
     return true;

@@ -399,7 +399,7 @@ QString TToolPanel::Caption() const
 void TToolPanel::ShowItem(int index)
 {
     setEnabled(false);
-    FTyping = {};
+    FTyping.End();
     FIndex = index;
     TKvDesignItem* item = Item();
     if (!item) {
@@ -498,7 +498,7 @@ void TToolPanel::Fill()
     if (!item)
         return;
     FLoading = true;
-    FTyping = {};
+    FTyping.End();
     FNameEdit->setText(item->DisplayName());
     FProportionalChk->setChecked(item->ProportionalScale());
     FillLengths();
@@ -587,17 +587,13 @@ void TToolPanel::NameEdited()
 
 void TToolPanel::BeginTyping(const QLineEdit* edit, std::function<void(TKvDesignItem&)> restore)
 {
-    if (FLoading || FTyping.Edit == edit)
-        return;
-    FTyping.Edit = edit;
-    FTyping.Restore = std::move(restore);
+    if (!FLoading)
+        FTyping.Begin(edit, [this, restore = std::move(restore)] { Edit(restore); });
 }
 
 void TToolPanel::RefuseTyped(QLineEdit* edit, const QString& why)
 {
-    if (FTyping.Edit == edit && FTyping.Restore)
-        Edit(FTyping.Restore);
-    FTyping = {};
+    FTyping.Undo(edit);
     Fill();
     KvRefuseTyped(edit, edit->text(), why);
 }
@@ -639,17 +635,22 @@ bool TToolPanel::TypedLength(const TLengthField& field, const TKvDesignItem& ite
     return true;
 }
 
-void TToolPanel::LengthEdited(TLengthField& field, const QString& text)
+bool TToolPanel::TakeTyped(TLengthField& field, const QString& text, int& value)
 {
     TKvDesignItem* item = Item();
     if (FLoading || !item)
-        return;
+        return false;
     BeginTyping(field.Edit, GeometryRestore(*item, field.Set, field.Get(*item)));
+    QString why;
+    return TypedLength(field, *item, text, value, why);
+}
+
+void TToolPanel::LengthEdited(TLengthField& field, const QString& text)
+{
     // Text on its way to a number ("-", "1e") or beyond the limits changes nothing yet; leaving
     // the field with it refuses it.
     int value = 0;
-    QString why;
-    if (!TypedLength(field, *item, text, value, why))
+    if (!TakeTyped(field, text, value))
         return;
     Edit([&](TKvDesignItem& i) { field.Set(i, value); });
     // A frame or shadow grows the item; the other fields show it at once.
@@ -665,21 +666,15 @@ void TToolPanel::LengthLeft(TLengthField& field)
         RefuseTyped(field.Edit, why);
         return;
     }
-    if (FTyping.Edit == field.Edit)
-        FTyping = {};
+    FTyping.End(field.Edit);
     FillLengths();
 }
 
 void TToolPanel::SizeEdited(bool vertical, const QString& text)
 {
     TLengthField& field = vertical ? *FHeightField : *FWidthField;
-    TKvDesignItem* current = Item();
-    if (FLoading || !current)
-        return;
-    BeginTyping(field.Edit, GeometryRestore(*current, field.Set, field.Get(*current)));
     int value = 0;
-    QString why;
-    if (!TypedLength(field, *current, text, value, why))
+    if (!TakeTyped(field, text, value))
         return;
     Edit([&](TKvDesignItem& item) {
         item.SetIntegerValue(vertical ? diHeight : diWidth, value);
@@ -700,9 +695,8 @@ void TToolPanel::ByteTyped(TByteField& field, const QString& text)
         return;
     BeginTyping(field.Edit, [set = field.Set, value = field.Get(*item)](TKvDesignItem& i) { set(i, value); });
     // Text that is not a whole number changes nothing; leaving the field with it refuses it.
-    bool ok = false;
-    const int typed = text.trimmed().toInt(&ok);
-    if (!ok)
+    int typed = 0;
+    if (!KvWholeNumber(text, &typed))
         return;
     const int kept = std::clamp(typed, 0, 255);
     Edit([&](TKvDesignItem& i) { field.Set(i, kept); });
@@ -711,15 +705,11 @@ void TToolPanel::ByteTyped(TByteField& field, const QString& text)
 
 void TToolPanel::ByteLeft(TByteField& field)
 {
-    bool ok = false;
-    const int typed = field.Edit->text().trimmed().toInt(&ok);
-    Q_UNUSED(typed);
-    if (!ok && Item() && !FLoading) {
+    if (!KvWholeNumber(field.Edit->text()) && Item() && !FLoading) {
         RefuseTyped(field.Edit, KvNotANumberText(field.Edit->text()));
         return;
     }
-    if (FTyping.Edit == field.Edit)
-        FTyping = {};
+    FTyping.End(field.Edit);
     FillBytes();
 }
 

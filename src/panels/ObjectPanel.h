@@ -15,6 +15,7 @@
 #include "document/KvMeasures.h"
 #include "render/KvFont.h"
 #include "render/KvTypes.h"
+#include "widgetbase/RefusedInput.h"
 
 #include <QWidget>
 #include <array>
@@ -194,6 +195,9 @@ private:
     // false, with the reason in Why.
     bool TypedLength(const TLengthField& field, const TKvDesignItem& item, const QString& text, int& value,
                      QString& why) const;
+    // Begins the entry in Field and reads Text: false while it is nothing to apply yet (text on its
+    // way to a number, or beyond the field's limits).
+    bool TakeTyped(TLengthField& field, const QString& text, int& value);
     void ByteTyped(TByteField& field, const QString& text);
     void ByteLeft(TByteField& field);
     void ByteTracked(TByteField& field, int position);
@@ -241,10 +245,7 @@ private:
     bool FLoading = false;
     TLanguageInitObject* FLanguageCallback = nullptr;
     // The field being typed into and how to put the item back as it was before.
-    struct TTyping {
-        const QLineEdit* Edit = nullptr;
-        std::function<void(TKvDesignItem&)> Restore;
-    } FTyping;
+    TKvTypedEntry FTyping;
     // The year the month's "Specify" year stands for: the stored one while the year field is not
     // typed into (a relative year the panel has no radio for stays as it is), else the typed one.
     int FSpecifiedYear = 0;

@@ -435,9 +435,8 @@ void TToolPanel::YearTyped(const QString& text)
     BeginTyping(FYearEdit, [year = month->Year()](TKvDesignItem& item) { item.SetIntegerValue(miYear, year); });
     // Text that is not a number changes nothing; leaving the field with it refuses it. Stored
     // years up to 200 are relative ones, so a typed year is at least 201.
-    bool ok = false;
-    const int typed = text.trimmed().toInt(&ok);
-    if (!ok)
+    int typed = 0;
+    if (!KvWholeNumber(text, &typed))
         return;
     FSpecifiedYear = std::clamp(typed, MinAbsoluteYear, MaxYear);
     MonthChoiceChanged();
@@ -445,15 +444,11 @@ void TToolPanel::YearTyped(const QString& text)
 
 void TToolPanel::YearLeft()
 {
-    bool ok = false;
-    const int typed = FYearEdit->text().trimmed().toInt(&ok);
-    Q_UNUSED(typed);
-    if (!ok && Month() && !FLoading && FYearEdit->isEnabled()) {
+    if (!KvWholeNumber(FYearEdit->text()) && Month() && !FLoading && FYearEdit->isEnabled()) {
         RefuseTyped(FYearEdit, KvNotANumberText(FYearEdit->text()));
         return;
     }
-    if (FTyping.Edit == FYearEdit)
-        FTyping = {};
+    FTyping.End(FYearEdit);
     FLoading = true;
     FillMonth();
     FLoading = false;

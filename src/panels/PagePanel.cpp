@@ -55,14 +55,13 @@ bool ReadLength(TKvUnits units, const QString& text, int& value, QString* why = 
     return true;
 }
 
-// A whole number typed into the transparency field.
+// A whole number typed into the transparency field, held within 0 … 255.
 bool ReadWhole(const QString& text, int& value)
 {
-    bool ok = false;
-    const qlonglong typed = text.trimmed().toLongLong(&ok);
-    if (ok)
-        value = int(std::clamp<qlonglong>(typed, 0, 255));
-    return ok;
+    if (!KvWholeNumber(text, &value))
+        return false;
+    value = std::clamp(value, 0, 255);
+    return true;
 }
 
 QLabel* UnitLabel(QWidget* parent)
@@ -159,7 +158,7 @@ QLineEdit* TPageToolPanel::AddLength(QGridLayout* grid, int row, const char* cap
             if (FRefreshing)
                 return;
             const TLengthField& f = FLengths[index];
-            BeginTyping(f.Edit, [set = f.Set, value = f.Get()] { set(value); });
+            FTyping.Begin(f.Edit, [set = f.Set, value = f.Get()] { set(value); });
             // Text on its way to a number, or beyond what the document holds, changes nothing
             // yet; leaving the field with it refuses it.
             int value = 0;
@@ -177,7 +176,7 @@ QLineEdit* TPageToolPanel::AddLength(QGridLayout* grid, int row, const char* cap
                 RefuseTyped(f.Edit, why);
                 return;
             }
-            EndTyping(f.Edit);
+            FTyping.End(f.Edit);
             f.Edit->setText(FormatLength(Units(), f.Get()));
         });
     }
@@ -439,7 +438,7 @@ void TPageToolPanel::BuildBackgroundPage(QWidget* page)
             RefuseTyped(FTransparencyEdit, KvNotANumberText(FTransparencyEdit->text()));
             return;
         }
-        EndTyping(FTransparencyEdit);
+        FTyping.End(FTransparencyEdit);
         FTransparencyEdit->setText(QString::number(255 - Background().Transparency()));
     });
 }
@@ -448,7 +447,7 @@ void TPageToolPanel::TransparencyEdited(const QString& text)
 {
     if (FRefreshing)
         return;
-    BeginTyping(FTransparencyEdit, [this, value = Background().Transparency()] {
+    FTyping.Begin(FTransparencyEdit, [this, value = Background().Transparency()] {
         Background().SetByteValue(dyTransparency, value);
     });
     // Text that is not a whole number changes nothing; leaving the edit with it refuses it.
@@ -630,7 +629,7 @@ void TPageToolPanel::Refresh()
         return;
     }
     FRefreshing = true;
-    FTyping = {};
+    FTyping.End();
     try {
         const TKvDBackgroundItem& bg = Background();
         (Units() == muInches ? FInchesBtn : FMmBtn)->setChecked(true);
@@ -669,28 +668,11 @@ void TPageToolPanel::Refresh()
 
 // ---- Changes ----
 
-void TPageToolPanel::BeginTyping(const QLineEdit* edit, std::function<void()> restore)
-{
-    if (FTyping.Edit == edit)
-        return;
-    FTyping.Edit = edit;
-    FTyping.Restore = std::move(restore);
-}
-
-void TPageToolPanel::EndTyping(const QLineEdit* edit)
-{
-    if (FTyping.Edit == edit)
-        FTyping = {};
-}
-
 void TPageToolPanel::RefuseTyped(QLineEdit* edit, const QString& why)
 {
     // What the entry changed on its way goes back; the field shows what is kept.
-    if (FTyping.Edit == edit && FTyping.Restore) {
-        FTyping.Restore();
+    if (FTyping.Undo(edit))
         PageChanged();
-    }
-    FTyping = {};
     Refresh();
     KvRefuseTyped(edit, edit->text(), why);
 }

@@ -9,6 +9,7 @@
 // the main window, which is told about changes through the On… callbacks.
 #include "document/KvMeasures.h"
 #include "render/KvTypes.h"
+#include "widgetbase/RefusedInput.h"
 
 #include <QWidget>
 #include <functional>
@@ -99,9 +100,6 @@ private:
     void ApplySetPicture();
     void ShowPictureSource(bool fromSet);
     void PageChanged();
-    // Remembers, when typing into Edit begins, how to give the page back what it has now.
-    void BeginTyping(const QLineEdit* edit, std::function<void()> restore);
-    void EndTyping(const QLineEdit* edit);
     // Refuses what was typed into Edit: the page gets back what it had when typing began, the
     // panel shows the page, and Why shows at the field.
     void RefuseTyped(QLineEdit* edit, const QString& why);
@@ -111,10 +109,7 @@ private:
     TLanguageInitObject* FLanguageHandle = nullptr;
     bool FRefreshing = false;
     // The field being typed into and how to put back what it changed.
-    struct {
-        const QLineEdit* Edit = nullptr;
-        std::function<void()> Restore;
-    } FTyping;
+    TKvTypedEntry FTyping;
 
     QToolBox* FTabs = nullptr;
     std::vector<std::pair<QObject*, const char*>> FCaptions;

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QToolTip>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // How long the status bar keeps the message.
@@ -21,21 +24,44 @@ QMainWindow* MainWindowOf(QWidget* widget)
     return nullptr;
 }
 
-// Fills the "%s" placeholders of Pattern in order.
-QString Filled(QString pattern, const QStringList& args)
+} // namespace
+
+void TKvTypedEntry::Begin(const QLineEdit* edit, std::function<void()> restore)
 {
-    qsizetype from = 0;
-    for (const QString& arg : args) {
-        const qsizetype at = pattern.indexOf(QLatin1String("%s"), from);
-        if (at < 0)
-            break;
-        pattern.replace(at, 2, arg);
-        from = at + arg.size();
-    }
-    return pattern;
+    if (FEdit == edit)
+        return;
+    FEdit = edit;
+    FRestore = std::move(restore);
 }
 
-} // namespace
+void TKvTypedEntry::End(const QLineEdit* edit)
+{
+    if (!edit || FEdit == edit) {
+        FEdit = nullptr;
+        FRestore = nullptr;
+    }
+}
+
+bool TKvTypedEntry::Undo(const QLineEdit* edit)
+{
+    if (!edit || FEdit != edit || !FRestore) {
+        End();
+        return false;
+    }
+    const std::function<void()> restore = std::move(FRestore);
+    End();
+    restore();
+    return true;
+}
+
+bool KvWholeNumber(const QString& text, int* value)
+{
+    bool ok = false;
+    const qlonglong typed = text.trimmed().toLongLong(&ok);
+    if (ok && value)
+        *value = int(std::clamp<qlonglong>(typed, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return ok;
+}
 
 void KvRefuseTyped(QLineEdit* edit, const QString& kept, const QString& why)
 {
@@ -53,12 +79,10 @@ void KvRefuseTyped(QLineEdit* edit, const QString& kept, const QString& why)
 
 QString KvNotANumberText(const QString& typed)
 {
-    return Filled(KvWord("TxtNotANumber", "\"%s\" is not a number; the value is kept."),
-                  {typed.trimmed()});
+    return KvWord("TxtNotANumber", "\"%s\" is not a number; the value is kept.", {typed.trimmed()});
 }
 
 QString KvOutOfRangeText(const QString& lowest, const QString& highest)
 {
-    return Filled(KvWord("TxtOutOfRange", "Only values from %s to %s are taken; the value is kept."),
-                  {lowest, highest});
+    return KvWord("TxtOutOfRange", "Only values from %s to %s are taken; the value is kept.", {lowest, highest});
 }
