@@ -4,6 +4,7 @@
 #include "KvXCalendarSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 // ---- TKvDesignObjectList ----
 
@@ -200,6 +201,11 @@ void TKvXDesignCollection::DeleteItems(QList<TKvDesignItem*> items) // a copy: t
     }
     ZOrder.EndUpdate();
     Selection.EndUpdate();
+}
+
+int TKvXDesignCollection::ItemSizeLimit() const
+{
+    return int(std::nearbyint(1.2 * std::max(FPageWidth, FPageHeight)));
 }
 
 int TKvXDesignCollection::PageValue(int index) const

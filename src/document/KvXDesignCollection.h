@@ -125,6 +125,9 @@ public:
     int TopMargin() const { return FTopMargin; }
     int RightMargin() const { return FRightMargin; }
     int BottomMargin() const { return FBottomMargin; }
+    // The largest length an item's size, position or paste offset takes: 1.2 times the page's
+    // longer side, so that a mistyped number cannot put an item kilometres off the page.
+    int ItemSizeLimit() const;
     TKvDBackgroundItem* Background() const { return FBackground.get(); }
 
     bool LayoutDirty = false;

@@ -379,8 +379,7 @@ TKvUnits TToolPanel::Units() const
 
 int TToolPanel::SizeLimit() const
 {
-    const TKvXDesignCollection& page = FDesigner->Collection();
-    return int(std::nearbyint(1.2 * std::max(page.PageWidth(), page.PageHeight())));
+    return FDesigner->Collection().ItemSizeLimit();
 }
 
 void TToolPanel::TakeNaturalSize()

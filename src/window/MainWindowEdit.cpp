@@ -22,9 +22,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <algorithm>
-#include <cmath>
-
 void TKvDorrimalForm::CreateEditCommands()
 {
     FHolidayForm = new THolidayForm(this);
@@ -120,9 +117,8 @@ void TKvDorrimalForm::ClipMultiplePaste()
     dialog.Copies = FIni.MPasteCopies;
     dialog.HOffset = FIni.MPasteHOffset;
     dialog.VOffset = FIni.MPasteVOffset;
-    // Offsets reach as far as item positions do: 1.2 times the page's longer side either way.
-    const TKvXDesignCollection& page = FCalPage->Collection();
-    dialog.MaxOffset = int(std::nearbyint(1.2 * std::max(page.PageWidth(), page.PageHeight())));
+    // Offsets reach as far as item positions do.
+    dialog.MaxOffset = FCalPage->Collection().ItemSizeLimit();
     if (!dialog.Execute(this))
         return;
     FIni.MPasteCopies = dialog.Copies;
