@@ -16,11 +16,12 @@
 
 namespace {
 
-// Row geometry at 96 pixels per inch.
+// Row geometry at 96 pixels per inch: the row, and the left edges of its fields with a gap of
+// Gap after each; fields are FieldHeight high, Top from the row's top.
 constexpr int RowWidth = 496, RowHeight = 33;
-// The header's columns at 96 pixels per inch: each reaches to the next field of a row, the title's
-// as far as the swatch (or the row's end when the swatch is hidden).
-constexpr int DateColumn = 116, RecurrenceColumn = 114, TitleColumn = 238, SwatchColumn = 28;
+constexpr int DateX = 4, RecurrenceX = 118, TitleX = 232, SwatchX = 470, Gap = 4, Top = 6, FieldHeight = 22;
+// The header's columns start half a gap before each field, so that a caption stands over its field.
+constexpr int HeaderX[5] = {DateX - Gap / 2, RecurrenceX, TitleX, SwatchX, RowWidth + Gap / 2};
 
 int Scaled(const QWidget* w, int v)
 {
@@ -94,11 +95,11 @@ void TKvIdxHolidayPanel::ApplyGeometry(bool colorVisible)
 {
     auto s = [this](int v) { return Scaled(this, v); };
     setFixedSize(s(RowWidth), s(RowHeight));
-    const int h = s(22);
-    FDate->setGeometry(s(4), s(6), s(110), h);
-    FRecurrence->setGeometry(s(118), s(6), s(110), h);
-    FTitle->setGeometry(s(232), s(6), s(colorVisible ? 234 : 260), h);
-    FSwatch->setGeometry(s(470), s(6), s(22), s(22));
+    const int h = s(FieldHeight);
+    FDate->setGeometry(s(DateX), s(Top), s(RecurrenceX - DateX - Gap), h);
+    FRecurrence->setGeometry(s(RecurrenceX), s(Top), s(TitleX - RecurrenceX - Gap), h);
+    FTitle->setGeometry(s(TitleX), s(Top), s((colorVisible ? SwatchX : RowWidth) - TitleX - Gap), h);
+    FSwatch->setGeometry(s(SwatchX), s(Top), s(FieldHeight), s(FieldHeight));
     FSwatch->setVisible(colorVisible);
 }
 
@@ -166,10 +167,11 @@ TKvIdxWHolidayList::TKvIdxWHolidayList(QWidget* parent) : QScrollArea(parent)
 void TKvIdxWHolidayList::LayoutHeader()
 {
     auto s = [this](int v) { return Scaled(this, v); };
-    FHeader->resizeSection(0, s(DateColumn));
-    FHeader->resizeSection(1, s(RecurrenceColumn));
-    FHeader->resizeSection(2, s(TitleColumn + (FColorVisible ? 0 : SwatchColumn)));
-    FHeader->resizeSection(3, s(SwatchColumn));
+    // The title's column reaches as far as the swatch, or to the row's end when it is hidden.
+    for (int column = 0; column < 4; ++column) {
+        const int end = column == 2 && !FColorVisible ? HeaderX[4] : HeaderX[column + 1];
+        FHeader->resizeSection(column, s(end - HeaderX[column]));
+    }
     FHeader->setSectionHidden(3, !FColorVisible);
     const QRect area = viewport()->geometry();
     const int height = FHeader->sizeHint().height();
