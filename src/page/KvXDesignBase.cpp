@@ -103,7 +103,7 @@ TKvXCustomDesignBase::~TKvXCustomDesignBase() = default;
 void TKvXCustomDesignBase::Clear()
 {
     TKvXIni::Clear();
-    for (TKvXTypedCollection* c : {&Groups, &Images, &Months, &MonthTexts, &Texts, &Shapes, &Lines, &Schools})
+    for (TKvXTypedCollection* c : Collections())
         c->ClearItems();
     Picture.Clear();
     FBackground = std::make_unique<TKvDBackgroundItem>(nullptr);
@@ -160,10 +160,21 @@ void TKvXCustomDesignBase::SaveFromCollection(TKvXDesignCollection& coll)
     if (FBackground->Position() == ipColorOnly)
         FBackground->PictureRef().Clear();
     coll.RenumberZ();
-    for (TKvXTypedCollection* c : {&Groups, &Images, &Months, &MonthTexts, &Texts, &Shapes, &Lines, &Schools})
+    for (TKvXTypedCollection* c : Collections())
         c->ClearItems();
     for (int i = 0; i < coll.Count(); ++i)
         AddItem(*coll.DesignItem(i));
+}
+
+bool TKvXCustomDesignBase::HasUnreadablePicture()
+{
+    if (FBackground->Picture().Unreadable())
+        return true;
+    for (TKvXTypedCollection* c : Collections())
+        for (int i = 0; i < c->Count(); ++i)
+            if (auto* item = dynamic_cast<const TKvDBorderItem*>(c->DesignItem(i)); item && item->Picture().Unreadable())
+                return true;
+    return false;
 }
 
 void TKvXCustomDesignBase::LoadToCollection(TKvXDesignCollection& coll)
@@ -174,7 +185,7 @@ void TKvXCustomDesignBase::LoadToCollection(TKvXDesignCollection& coll)
     coll.ResizePage(portrait ? Width : Height, portrait ? Height : Width, LeftMargin, TopMargin, RightMargin, BottomMargin);
     coll.LayoutDirty = true;
     coll.Background()->OnChange = coll.ItemsOnChange();
-    for (TKvXTypedCollection* c : {&Groups, &Images, &Months, &MonthTexts, &Texts, &Shapes, &Lines, &Schools}) {
+    for (TKvXTypedCollection* c : Collections()) {
         for (int i = 0; i < c->Count(); ++i) {
             TKvDesignItem* item = coll.AddItemOf(c->ItemClass());
             if (!item)

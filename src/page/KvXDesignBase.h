@@ -44,6 +44,14 @@ public:
     const TKvDBackgroundItem& Background() const { return *FBackground; }
 
     TKvXTypedCollection Groups, Images, Months, MonthTexts, Texts, Shapes, Lines, Schools;
+    // Every typed collection, in the order the page takes their items.
+    std::array<TKvXTypedCollection*, 8> Collections()
+    {
+        return {&Groups, &Images, &Months, &MonthTexts, &Texts, &Shapes, &Lines, &Schools};
+    }
+    // Whether the background or an item holds a picture whose bytes do not read
+    // (TKvPicture::Unreadable): a reader that must not open such a document asks after loading.
+    bool HasUnreadablePicture();
 
 protected:
     // The page is stored in portrait orientation; a landscape document shows it exchanged.

@@ -252,6 +252,14 @@ const QByteArray& TKvPicture::Data() const
     return FRecord ? FRecord->Data : none;
 }
 
+bool TKvPicture::Unreadable() const
+{
+    if (!FRecord || FRecord->Width > 0)
+        return false;
+    const QString& kind = FRecord->ClassName;
+    return kind == JpegClass || kind == BitmapClass || kind == GifClass || kind == PngClass;
+}
+
 int TKvPicture::Width() const
 {
     return FRecord ? FRecord->Width : 0;

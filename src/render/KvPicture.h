@@ -66,6 +66,10 @@ public:
     // True when the picture holds a graphic whose pixels do not decode: it is drawn as the proof
     // placeholder. Decodes a deferred picture.
     bool DrawsAsPlaceholder() const { return FRecord && Image().isNull(); }
+    // True when the picture holds bytes of a kind this program reads (BMP, JPEG, GIF, PNG) whose
+    // header does not read: they are kept as they are and drawn as the placeholder. Bytes of a
+    // kind it does not know are not unreadable, only foreign. Decodes nothing.
+    bool Unreadable() const;
     void Clear();
 
     const QString& ClassName() const;

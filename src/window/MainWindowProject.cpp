@@ -20,28 +20,6 @@
 
 namespace {
 
-// A picture of a kind this program reads whose bytes do not read as one. (Pictures of kinds it
-// does not know are kept as they are, for a later version to draw.)
-bool DamagedPicture(const TKvPicture& picture)
-{
-    if (picture.Empty() || picture.Width() > 0)
-        return false;
-    const QString& kind = picture.ClassName();
-    return kind == TKvPicture::JpegClass || kind == TKvPicture::BitmapClass || kind == TKvPicture::GifClass ||
-           kind == TKvPicture::PngClass;
-}
-
-bool HasDamagedPicture(TDorrimDesignBase& document)
-{
-    if (DamagedPicture(document.Background().Picture()))
-        return true;
-    for (TKvXTypedCollection* list : {&document.Images, &document.Months, &document.Shapes})
-        for (int i = 0; i < list->Count(); ++i)
-            if (auto* item = dynamic_cast<TKvDBorderItem*>(list->DesignItem(i)); item && DamagedPicture(item->Picture()))
-                return true;
-    return false;
-}
-
 // Reads File whole into a document of its own, as opening it will; false with the reason, in the
 // user's language, when that fails or leaves something out.
 bool CheckProjectFile(const QString& file, QString& reason)
@@ -50,7 +28,7 @@ bool CheckProjectFile(const QString& file, QString& reason)
     document.SetName(QStringLiteral("DorrimalBase"));
     const bool read = document.LoadFromFile(file);
     TKvLoadFailure why = document.LoadFailure();
-    if (read && why.Problem == lpNone && HasDamagedPicture(document))
+    if (read && why.Problem == lpNone && document.HasUnreadablePicture())
         why.Problem = lpDamagedPicture;
     const QString at = QString::number(why.Offset);
     switch (why.Problem) {
