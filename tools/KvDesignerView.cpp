@@ -4,6 +4,7 @@
 //   kvdesignerview [--zoom fit|width|height|PERCENT] [--grid] [--snap] [--guides N] [--size WxH] FILE
 #include "calendar/KvXCalendar.h"
 #include "page/KvXDesignBase.h"
+#include "designer/DesignerScroll.h"
 #include "designer/PageDesigner.h"
 
 #include <QApplication>
@@ -12,20 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-// The scroll area tells the designer when its size changes, as the main window does.
-class TViewScroll : public QScrollArea {
-public:
-    TKvXPageDesigner* Designer = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QScrollArea::resizeEvent(event);
-        if (Designer)
-            Designer->UpdateZoom();
-    }
-};
 
 void Report(const char* event, TKvXPageDesigner* d)
 {
@@ -71,7 +58,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    TViewScroll scroll;
+    TKvXDesignerScroll scroll;
     scroll.setBackgroundRole(QPalette::Dark);
     auto* designer = new TKvXPageDesigner(nullptr, &document);
     scroll.Designer = designer;

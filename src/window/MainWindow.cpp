@@ -9,6 +9,7 @@
 #include "session/PlaceholderPicture.h"
 #include "panels/PagePanel.h"
 #include "panels/ObjectPanel.h"
+#include "designer/DesignerScroll.h"
 #include "designer/PageDesigner.h"
 #include "window/Project.h"
 #include "document/KvProgramFolder.h"
@@ -42,20 +43,6 @@
 namespace {
 
 const char* const ProductTitle = "Velmora Dorrimal 2.0";
-
-// The centre scroll box tells the page designer when it changes size, so fitted zooms follow.
-class TDesignScroll : public QScrollArea {
-public:
-    TKvXPageDesigner* Designer = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QScrollArea::resizeEvent(event);
-        if (Designer)
-            Designer->UpdateZoom();
-    }
-};
 
 // Every command: object name, caption key, hint key ("" the caption's, nullptr none), icon,
 // shortcut, and whether it is a check action.
@@ -190,7 +177,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     FIni.SetName(QStringLiteral("ini"));
 
     // The centre: the page designer in its scroll box.
-    auto* scroll = new TDesignScroll;
+    auto* scroll = new TKvXDesignerScroll;
     scroll->setObjectName(QStringLiteral("Scroll"));
     scroll->setBackgroundRole(QPalette::Dark);
     scroll->setFrameShape(QFrame::NoFrame);
