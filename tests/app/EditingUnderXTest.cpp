@@ -1,6 +1,7 @@
 // The real program on a private X display with a window manager, driven with xdotool as a person
 // drives it: deleting a whole page of items, a click that changes nothing, and a file that cannot
 // be opened arriving from a second start. What the program saved is read back with --dump.
+#include "TestFiles.h"
 #include "XServer.h"
 #include "document/KvXShapeItem.h"
 #include "page/KvXDesignBase.h"
@@ -162,11 +163,8 @@ TEST(EditingUnderX, AFailedOpenKeepsThePageAndSelectAllDeletesEveryItem)
     const QString broken = desk.Home.filePath(QStringLiteral("broken.vqp"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/wall-calendar.vqp"), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        QFile in(project), out(broken);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
-        out.write(in.read(in.size() / 2));
-    }
+    const QByteArray bytes = testsupport::FileBytes(project);
+    ASSERT_TRUE(testsupport::WriteBytes(broken, bytes.left(bytes.size() / 2)));
     ASSERT_EQ(ItemCount(desk.Dump(project)), 8);
 
     QProcess program;

@@ -9,6 +9,7 @@
 #include "HomeFolder.h"
 #include "KvDialogAnswers.h"
 #include "MainWindow.h"
+#include "TestFiles.h"
 #include "content/KvXLang.h"
 #include "document/KvXShapeItem.h"
 #include "document/KvXTextItem.h"
@@ -26,6 +27,8 @@
 #include <optional>
 
 using namespace kvtest;
+using testsupport::FileBytes;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -54,18 +57,6 @@ void CloseNextPopup()
         }
     });
     timer->start(10);
-}
-
-QByteArray ReadAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& file, const QByteArray& bytes)
-{
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -310,7 +301,7 @@ void MainWindowEditingTest::aFileThatCannotBeOpenedKeepsTheProject()
                                           : QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/wall-calendar.vqp")));
         QVERIFY(document.SaveToFile(saved, !damage.startsWith(QLatin1String("text")) && damage != QLatin1String("picture")));
     }
-    QByteArray bytes = ReadAll(saved);
+    QByteArray bytes = FileBytes(saved);
     QVERIFY(!bytes.isEmpty());
     if (damage == QLatin1String("cut") || damage == QLatin1String("text cut")) {
         bytes.truncate(bytes.size() / 2);
@@ -318,7 +309,7 @@ void MainWindowEditingTest::aFileThatCannotBeOpenedKeepsTheProject()
         for (qsizetype i = bytes.size() / 3; i < bytes.size() / 3 + 64; ++i)
             bytes[i] = char(bytes[i] ^ 0x5a);
     } else if (damage == QLatin1String("png")) {
-        bytes = ReadAll(QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/wall-calendar.png"));
+        bytes = FileBytes(QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/wall-calendar.png"));
     } else if (damage == QLatin1String("empty")) {
         bytes.clear();
     } else if (damage == QLatin1String("picture")) {
@@ -333,7 +324,7 @@ void MainWindowEditingTest::aFileThatCannotBeOpenedKeepsTheProject()
     if (damage == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(broken));
     else
-        QVERIFY(WriteAll(broken, bytes));
+        QVERIFY(WriteBytes(broken, bytes));
 
     // The project the user has: three items, changed, under its own name.
     QVERIFY(f->Prj()->Open(saved, false));
@@ -346,13 +337,7 @@ void MainWindowEditingTest::aFileThatCannotBeOpenedKeepsTheProject()
     // says why.
     AnswerNextMessage(QStringLiteral("No"));
     QString told;
-    WhenModalUntil<QMessageBox>([&told](QMessageBox* box) {
-        if (!box->text().contains(QLatin1String("Unable to open")))
-            return false;
-        told = box->text();
-        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->buttons().first()->click();
-        return true;
-    });
+    AnswerNextMessage(QStringLiteral("OK"), &told);
     QVERIFY(!f->Prj()->Open(broken, false));
     QVERIFY2(told.contains(reason, Qt::CaseInsensitive), qPrintable(told));
     QCOMPARE(page.Count(), count + 1);
@@ -372,8 +357,8 @@ void MainWindowEditingTest::revertToADamagedFileKeepsTheChanges()
     f->Action(QStringLiteral("actNewRect"))->trigger();
     const int count = f->CalPage()->Collection().Count();
     // Meanwhile the file on disk was cut short.
-    QByteArray bytes = ReadAll(file);
-    QVERIFY(WriteAll(file, bytes.left(bytes.size() / 2)));
+    QByteArray bytes = FileBytes(file);
+    QVERIFY(WriteBytes(file, bytes.left(bytes.size() / 2)));
 
     AnswerNextMessage(QStringLiteral("OK")); // all changes will be lost
     QString told;
