@@ -5,6 +5,7 @@
 #include "designer/PageDesigner.h"
 #include "window/MainWindow.h"
 #include "window/Project.h"
+#include "panels/ObjectPanel.h"
 
 #include "HomeFolder.h"
 #include "KvDialogAnswers.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -75,6 +77,7 @@ private slots:
     void aFileThatCannotBeOpenedKeepsTheProject_data();
     void aFileThatCannotBeOpenedKeepsTheProject();
     void revertToADamagedFileKeepsTheChanges();
+    void screenshots();
 
 private:
     std::optional<testsupport::THomeFolder> FHome;
@@ -368,6 +371,48 @@ void MainWindowEditingTest::revertToADamagedFileKeepsTheChanges()
     QCOMPARE(f->CalPage()->Collection().Count(), count);
     QVERIFY(f->Prj()->Modified());
     QCOMPARE(f->Prj()->FileName(), file);
+}
+
+void MainWindowEditingTest::screenshots()
+{
+    // DORRIMAL_SCREENSHOTS=folder writes, in both languages, the window with a locked item marked
+    // in the tree and a refused length, and the message of a file that cannot be opened.
+    const QString folder = qEnvironmentVariable("DORRIMAL_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QVERIFY(FHome->AddGermanLanguage());
+    QTemporaryDir work;
+    const QString project = work.filePath(QStringLiteral("wall.vqp"));
+    const QString broken = work.filePath(QStringLiteral("broken.vqp"));
+    const QByteArray bytes = FileBytes(QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/wall-calendar.vqp"));
+    QVERIFY(WriteBytes(project, bytes));
+    QVERIFY(WriteBytes(broken, bytes.left(bytes.size() / 2)));
+    auto f = ActiveWindow();
+    QVERIFY(f);
+    f->resize(1100, 800);
+    QVERIFY(f->Prj()->Open(project, false));
+    for (const char* language : {"en", "de"}) {
+        if (QLatin1String(language) == QLatin1String("de"))
+            f->LanguageMenu()->actions().at(1)->trigger();
+        TKvXDesignCollection& page = f->CalPage()->Collection();
+        QTest::mouseClick(f->CalPage(), Qt::LeftButton, {}, Centre(page.DesignItem(0)));
+        f->Action(QStringLiteral("actLock"))->trigger();
+        QTest::mouseClick(f->CalPage(), Qt::LeftButton, {}, Centre(page.DesignItem(1)));
+        auto* left = f->ToolPanel()->findChild<QLineEdit*>(QStringLiteral("LeftEdit"));
+        QVERIFY(left);
+        // The progress display of an open takes the activation away; a user's window has it.
+        QApplication::setActiveWindow(f.get());
+        TypeInto(left, QStringLiteral("abc"));
+        QTest::keyClick(left, Qt::Key_Tab);
+        f->grab().save(folder + QStringLiteral("/editing-window-%1.png").arg(QLatin1String(language)));
+        f->Prj()->SetModified(false); // no save question before the message
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            box->grab().save(folder + QStringLiteral("/editing-failed-open-%1.png").arg(QLatin1String(language)));
+            box->buttons().first()->click();
+        });
+        QVERIFY(!f->Prj()->Open(broken, false));
+        f->Action(QStringLiteral("actUnLock"))->trigger();
+    }
 }
 
 QTEST_MAIN(MainWindowEditingTest)
