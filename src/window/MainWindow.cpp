@@ -11,6 +11,7 @@
 #include "panels/ObjectPanel.h"
 #include "designer/DesignerScroll.h"
 #include "designer/PageDesigner.h"
+#include "window/DesignTree.h"
 #include "window/Project.h"
 #include "document/KvProgramFolder.h"
 #include "document/KvXBorderItem.h"
@@ -116,51 +117,6 @@ QString Word(const char* key)
 {
     // A missing key shows as nothing rather than as English.
     return Translate(QString::fromLatin1(key));
-}
-
-} // namespace
-
-namespace {
-
-TKvTreeGroup GroupOf(const TKvDesignItem* item)
-{
-    const TKvClassInfo& info = item->ClassInfo();
-    if (info.InheritsFrom(TKvDMonthItem::StaticClassInfo()))
-        return tgMonths;
-    if (info.InheritsFrom(TKvDImageItem::StaticClassInfo()))
-        return tgImages;
-    if (info.InheritsFrom(TKvDGroupItem::StaticClassInfo()))
-        return tgGroups;
-    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()))
-        return tgShapes;
-    if (info.InheritsFrom(TKvDLineItem::StaticClassInfo()))
-        return tgLines;
-    if (info.InheritsFrom(TKvDTextItem::StaticClassInfo()))
-        return tgTexts;
-    return tgCount;
-}
-
-// A page made by another program may hold items without a name; the tree shows their kind then,
-// so that no row is blank.
-QString NodeText(const TKvDesignItem* item)
-{
-    if (!item->DisplayName().isEmpty())
-        return item->DisplayName();
-    const TKvClassInfo& info = item->ClassInfo();
-    const char* key = info.InheritsFrom(TKvDMonthItem::StaticClassInfo()) ? "CapMonth"
-        : info.InheritsFrom(TKvDImageItem::StaticClassInfo())             ? "CapImage"
-        : info.InheritsFrom(TKvDShapeItem::StaticClassInfo())             ? "CapRectangle"
-        : info.InheritsFrom(TKvDTextItem::StaticClassInfo())              ? "CapText"
-                                                                          : "CapGroups";
-    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()) &&
-        static_cast<const TKvDShapeItem*>(item)->ShapeType() == stEllipse)
-        key = "CapEllipse";
-    return Word(key);
-}
-
-TKvDesignItem* ItemOf(const QTreeWidgetItem* node)
-{
-    return node ? static_cast<TKvDesignItem*>(node->data(0, Qt::UserRole).value<void*>()) : nullptr;
 }
 
 } // namespace
@@ -286,7 +242,7 @@ void TKvDorrimalForm::CreateActions()
     on("actSave", [this] { FPrj->Save(); });
     on("actSaveAs", [this] { FPrj->SaveAs(); });
     on("actExit", [this] { close(); });
-    on("actPageSetup", [this] { FDesignTree->setCurrentItem(GroupNode(tgPageSetup)); });
+    on("actPageSetup", [this] { FDesignTree->setCurrentItem(FDesignTree->GroupNode(tgPageSetup)); });
     on("actExportJPG", [this] { FOutput->ExportPicture(true); });
     on("actExportBMP", [this] { FOutput->ExportPicture(false); });
     on("actExportYear", [this] { FOutput->ExportYear(); });
@@ -448,11 +404,10 @@ void TKvDorrimalForm::CreateDock()
     FDesignSplitter = new QSplitter(Qt::Vertical);
     FDesignSplitter->setObjectName(QStringLiteral("DesignSplitter"));
     FDesignSplitter->setHandleWidth(5);
-    FDesignTree = new QTreeWidget;
-    FDesignTree->setObjectName(QStringLiteral("DesignTree"));
-    FDesignTree->setHeaderHidden(true);
-    FDesignTree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    FDesignTree->installEventFilter(this);
+    FDesignTree = new TKvDesignTree;
+    FDesignTree->OnCurrentChanged = [this](TKvDesignItem* item) { DesignTreeChange(item); };
+    FDesignTree->OnRenamed = [this](TKvDesignItem* item, const QString& name) { RenameItem(item, name); };
+    FDesignTree->OnDeleteKey = [this] { FCalPage->DeleteSelection(); };
     FListPanel = FDesignTree;
     FObjectPanel = new QScrollArea;
     FObjectPanel->setObjectName(QStringLiteral("ObjectPanel"));
@@ -481,15 +436,7 @@ void TKvDorrimalForm::CreateDock()
     FToolPanel->LastDesign = &FIni.LastDesign;
     FToolPanel->UnitsSource = [this] { return FUnits; };
     FToolPanel->OnBrowsePicture = [this] { return ChoosePictureFile(Translate(QStringLiteral("CapBrowse"))); };
-    FToolPanel->OnRenamed = [this](TKvDesignItem* item) {
-        for (QTreeWidgetItemIterator it(FDesignTree); *it; ++it)
-            if (ItemOf(*it) == item) {
-                const bool guard = FTreeGuard;
-                FTreeGuard = true;
-                (*it)->setText(0, NodeText(item));
-                FTreeGuard = guard;
-            }
-    };
+    FToolPanel->OnRenamed = [this](TKvDesignItem* item) { FDesignTree->RefreshName(item); };
     FToolPanel->hide();
     // The panels fit the dock's width and scroll only up and down: a scroll bar that came and
     // went with the height would change the width wrapped captions need.
@@ -508,26 +455,7 @@ void TKvDorrimalForm::CreateDock()
     row->addWidget(dock);
     row->addWidget(takeCentralWidget(), 1);
     setCentralWidget(centre);
-
-    connect(FDesignTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { DesignTreeChange(node); });
-    connect(FDesignTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) { DesignTreeEdited(node); });
 }
-
-bool TKvDorrimalForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // Delete released in the tree is the page designer's own Delete key.
-    if (watched == FDesignTree && event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-            !key->isAutoRepeat() && !FDesignTree->isPersistentEditorOpen(FDesignTree->currentItem())) {
-            FCalPage->DeleteSelection();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 
 void TKvDorrimalForm::ApplyLanguage()
 {
@@ -544,18 +472,7 @@ void TKvDorrimalForm::ApplyLanguage()
     }
     for (QMenu* m : FMenus)
         m->setTitle(Word(m->menuAction()->property("CaptionKey").toString().toLatin1().constData()));
-    static const char* const groupKeys[tgCount] = {"CapPageSetup", "CapImages", "CapMonths", "CapGroups",
-                                                   "CapShapes", "CapLines", "CapTexts"};
-    for (int g = 0; g < tgCount; ++g)
-        if (FGroupNodes[g])
-            FGroupNodes[g]->setText(0, Word(groupKeys[g]));
-    // Unnamed items show their kind, in the new language too.
-    const bool guard = FTreeGuard;
-    FTreeGuard = true;
-    for (QTreeWidgetItemIterator it(FDesignTree); *it; ++it)
-        if (const TKvDesignItem* item = ItemOf(*it); item && item->DisplayName().isEmpty())
-            (*it)->setText(0, NodeText(item));
-    FTreeGuard = guard;
+    FDesignTree->ApplyLanguage();
     SetUserDefinedPaperName(Word("CapUserDefined"));
     RefreshPaperStatus();
     RefreshFileStatus();
@@ -582,69 +499,20 @@ void TKvDorrimalForm::RefreshFileStatus()
 
 // ---- design tree ----
 
-QTreeWidgetItem* TKvDorrimalForm::GroupNode(TKvTreeGroup group)
-{
-    if (!FGroupNodes[group]) {
-        static const char* const keys[tgCount] = {"CapPageSetup", "CapImages", "CapMonths", "CapGroups",
-                                                  "CapShapes", "CapLines", "CapTexts"};
-        const bool guard = FTreeGuard;
-        FTreeGuard = true;
-        auto* node = new QTreeWidgetItem(FDesignTree, QStringList(Word(keys[group])));
-        node->setData(0, Qt::UserRole + 1, int(group));
-        FGroupNodes[group] = node;
-        FTreeGuard = guard;
-    }
-    return FGroupNodes[group];
-}
-
-
-QTreeWidgetItem* TKvDorrimalForm::AddItemNode(TKvDesignItem* item)
-{
-    const TKvTreeGroup group = GroupOf(item);
-    if (group == tgCount)
-        return nullptr;
-    const bool guard = FTreeGuard;
-    FTreeGuard = true;
-    auto* node = new QTreeWidgetItem(GroupNode(group), QStringList(NodeText(item)));
-    node->setData(0, Qt::UserRole, QVariant::fromValue<void*>(item));
-    node->setFlags(node->flags() | Qt::ItemIsEditable);
-    MarkLocked(node, item);
-    FTreeGuard = guard;
-    return node;
-}
-
-void TKvDorrimalForm::MarkLocked(QTreeWidgetItem* node, const TKvDesignItem* item)
-{
-    // A lock in front of the name, as layer lists show it; the name itself stays the item's name,
-    // so renaming in the tree edits nothing but the name.
-    const bool guard = FTreeGuard;
-    FTreeGuard = true;
-    node->setIcon(0, item->Locked() ? KvIcon(kiLock) : QIcon());
-    FTreeGuard = guard;
-}
-
 void TKvDorrimalForm::RefreshLockMarks()
 {
-    for (QTreeWidgetItemIterator it(FDesignTree); *it; ++it)
-        if (const TKvDesignItem* item = ItemOf(*it); item && item != FCalPage->Collection().Background())
-            MarkLocked(*it, item);
+    FDesignTree->RefreshLockMarks(FCalPage->Collection().Background());
 }
 
 void TKvDorrimalForm::RebuildDesignTree()
 {
-    const bool guard = FTreeGuard;
-    FTreeGuard = true;
-    FDesignTree->clear();
-    for (auto& node : FGroupNodes)
-        node = nullptr;
+    TKvXDesignCollection& page = FCalPage->Collection();
+    FDesignTree->Rebuild(page);
     for (int& c : FCounters)
         c = 0;
-    GroupNode(tgPageSetup);
-    TKvXDesignCollection& page = FCalPage->Collection();
     for (int i = 0; i < page.Count(); ++i) {
         TKvDesignItem* item = page.DesignItem(i);
-        AddItemNode(item);
-        switch (GroupOf(item)) {
+        switch (KvTreeGroupOf(item)) {
         case tgImages:
             ++FCounters[ctImages];
             item->OnChange = [this](TKvDesignItem*) { CalPageChanged(); };
@@ -658,30 +526,28 @@ void TKvDorrimalForm::RebuildDesignTree()
         default: break;
         }
     }
-    FDesignTree->expandAll();
-    FTreeGuard = guard;
 }
 
-void TKvDorrimalForm::DesignTreeChange(QTreeWidgetItem* node)
+void TKvDorrimalForm::DesignTreeChange(TKvDesignItem* item)
 {
-    if (FTreeGuard || FDestroying)
+    if (FDestroying)
         return;
-    FTreeGuard = true;
-    TKvXDesignCollection& page = FCalPage->Collection();
-    const QList<TKvDesignItem*> selected = page.Selection.Items();
-    for (TKvDesignItem* item : selected)
-        item->SetSelected(false);
-    TKvDesignItem* item = ItemOf(node);
-    if (item)
-        item->SetSelected(true);
-    ShowPanelOf(item);
-    FTreeGuard = false;
+    // The page's selection follows the tree; the page's report of it must not move the tree back.
+    FDesignTree->Quietly([&] {
+        TKvXDesignCollection& page = FCalPage->Collection();
+        const QList<TKvDesignItem*> selected = page.Selection.Items();
+        for (TKvDesignItem* other : selected)
+            other->SetSelected(false);
+        if (item)
+            item->SetSelected(true);
+        ShowPanelOf(item);
+    });
 }
 
 void TKvDorrimalForm::ShowPanelOf(TKvDesignItem* item)
 {
     if (item) {
-        const TKvTreeGroup group = GroupOf(item);
+        const TKvTreeGroup group = KvTreeGroupOf(item);
         if (group == tgImages || group == tgMonths || group == tgTexts || group == tgShapes || group == tgLines) {
             FToolPanel->ShowItem(item->Index());
             ShowPanel(FToolPanel);
@@ -711,16 +577,11 @@ void TKvDorrimalForm::ShowPanel(QWidget* panel)
     }
 }
 
-void TKvDorrimalForm::DesignTreeEdited(QTreeWidgetItem* node)
+void TKvDorrimalForm::RenameItem(TKvDesignItem* item, const QString& name)
 {
-    if (FTreeGuard)
+    if (item == FCalPage->Collection().Background())
         return;
-    TKvDesignItem* item = ItemOf(node);
-    if (!item || item == FCalPage->Collection().Background())
-        return;
-    if (item->DisplayName() == node->text(0) || (item->DisplayName().isEmpty() && NodeText(item) == node->text(0)))
-        return;
-    item->SetDisplayName(node->text(0));
+    item->SetDisplayName(name);
     if (FToolPanel->Item() == item)
         FToolPanel->RefreshCaption();
     if (FPrj)
@@ -728,32 +589,18 @@ void TKvDorrimalForm::DesignTreeEdited(QTreeWidgetItem* node)
     RecordStep("CapRename");
 }
 
-void TKvDorrimalForm::SelectNodeOf(TKvDesignItem* item)
-{
-    QTreeWidgetItemIterator it(FDesignTree);
-    for (; *it; ++it) {
-        if (ItemOf(*it) == item) {
-            FDesignTree->setCurrentItem(*it);
-            return;
-        }
-    }
-}
-
 void TKvDorrimalForm::CalPageSelectedChanged()
 {
-    if (FTreeGuard || FDestroying)
+    if (FDesignTree->IsQuiet() || FDestroying)
         return;
     // Selecting the node runs the tree's change handler, which shows the node's panel.
     const TKvXDesignCollection& page = FCalPage->Collection();
     if (page.Selection.Count() == 0) {
-        FDesignTree->setCurrentItem(GroupNode(tgPageSetup));
+        FDesignTree->setCurrentItem(FDesignTree->GroupNode(tgPageSetup));
         return;
     }
-    for (QTreeWidgetItemIterator it(FDesignTree); *it; ++it)
-        if (ItemOf(*it) == page.Selection.Item(0)) {
-            FDesignTree->setCurrentItem(*it);
-            return;
-        }
+    if (QTreeWidgetItem* node = FDesignTree->NodeOf(page.Selection.Item(0)))
+        FDesignTree->setCurrentItem(node);
 }
 
 void TKvDorrimalForm::CalPageChanged()

@@ -12,6 +12,7 @@
 #include "page/KvXDesignBase.h"
 #include "page/KvXDesignClipboard.h"
 #include "page/KvXUndo.h"
+#include "window/DesignTree.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -24,8 +25,6 @@ class QScrollArea;
 class QSplitter;
 class QTimer;
 class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
 class TKvXPageDesigner;
 class THolidayForm;
 class TKvXProject;
@@ -36,8 +35,6 @@ class TPageToolPanel;
 class TToolPanel;
 class TLanguageInitObject;
 
-// The kinds of group node in the design tree.
-enum TKvTreeGroup { tgPageSetup, tgImages, tgMonths, tgGroups, tgShapes, tgLines, tgTexts, tgCount };
 
 class TKvDorrimalForm : public QMainWindow {
     Q_OBJECT
@@ -58,7 +55,7 @@ public:
     TWHolidayBase& HolidayBase() { return FHolidayBase; }
     TKvXProject* Prj() const { return FPrj; }
     TKvOutputCommands* Output() const { return FOutput; }
-    QTreeWidget* DesignTree() const { return FDesignTree; }
+    TKvDesignTree* DesignTree() const { return FDesignTree; }
     TPageToolPanel* PagePanel() const { return FPagePanel; }
     TToolPanel* ToolPanel() const { return FToolPanel; }
     TPackImageForm* PackImageForm() const { return FPackImageForm; }
@@ -85,7 +82,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateActions();
@@ -116,15 +112,12 @@ private:
     void CalPageSized();
 
     // Tree.
-    QTreeWidgetItem* GroupNode(TKvTreeGroup group);
-    QTreeWidgetItem* AddItemNode(TKvDesignItem* item);
-    void MarkLocked(QTreeWidgetItem* node, const TKvDesignItem* item);
-    void DesignTreeChange(QTreeWidgetItem* node);
+    // Selects Item on the page (nothing for none) and shows its panel.
+    void DesignTreeChange(TKvDesignItem* item);
     void ShowPanel(QWidget* panel);
     // Shows the panel of Item (the page's panel for none) without changing the selection.
     void ShowPanelOf(TKvDesignItem* item);
-    void DesignTreeEdited(QTreeWidgetItem* node);
-    void SelectNodeOf(TKvDesignItem* item);
+    void RenameItem(TKvDesignItem* item, const QString& name);
 
     // Commands.
     // Adds an item of Kind with Look's properties, named by NameKey and the next number of Counter,
@@ -190,7 +183,7 @@ private:
     TKvOutputCommands* FOutput = nullptr;
     TKvXPageDesigner* FCalPage = nullptr;
     QScrollArea* FScroll = nullptr;
-    QTreeWidget* FDesignTree = nullptr;
+    TKvDesignTree* FDesignTree = nullptr;
     QWidget* FListPanel = nullptr;
     QSplitter* FDesignSplitter = nullptr;
     QScrollArea* FObjectPanel = nullptr;
@@ -211,9 +204,7 @@ private:
     QTimer* FStartTimer = nullptr;
     QString FStartupFile;
     QString FLastPictureFolder;
-    QTreeWidgetItem* FGroupNodes[tgCount] = {};
     int FCounters[ctCount] = {};
-    bool FTreeGuard = false;
     bool FDestroying = false;
     TKvUnits FUnits = muMilimeters;
     TLanguageInitObject* FLanguageCallback = nullptr;

@@ -115,9 +115,7 @@ void TKvDorrimalForm::FinishNewItem(TKvDesignItem* item, const char* stepKey)
 {
     if (!item)
         return;
-    QTreeWidgetItem* node = AddItemNode(item);
-    FDesignTree->expandAll();
-    if (node)
+    if (QTreeWidgetItem* node = FDesignTree->AddItem(item))
         FDesignTree->setCurrentItem(node);
     FCalPage->Rebuild();
     CalPageChanged();

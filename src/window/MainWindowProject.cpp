@@ -114,12 +114,7 @@ void TKvDorrimalForm::PrjInitProject()
 {
     if (isVisible())
         FCalPage->setFocus();
-    const bool guard = FTreeGuard;
-    FTreeGuard = true;
-    FDesignTree->clear();
-    for (auto& node : FGroupNodes)
-        node = nullptr;
-    FTreeGuard = guard;
+    FDesignTree->Empty();
     FDocument.Clear();
     DesignTreeChange(nullptr);
     TKvXDesignCollection& page = FCalPage->Collection();
@@ -212,7 +207,7 @@ void TKvDorrimalForm::PrjProjectToForm()
     FCalPage->UpdateScale();
     FCalPage->UpdateZoom();
     FCalPage->Rebuild();
-    FDesignTree->setCurrentItem(GroupNode(tgPageSetup));
+    FDesignTree->setCurrentItem(FDesignTree->GroupNode(tgPageSetup));
     FPagePanel->Refresh();
     FPagePanel->ShowFirstPage();
     // Every page shown anew (new, opened, reverted) starts a history of its own.

@@ -124,15 +124,7 @@ void TKvDorrimalForm::ShowRestored(const QList<TKvDesignItem*>& selected)
     FCalPage->UpdateZoom();
     for (TKvDesignItem* item : selected)
         item->SetSelected(true);
-    QTreeWidgetItem* node = GroupNode(tgPageSetup);
-    if (!selected.isEmpty())
-        for (QTreeWidgetItemIterator it(FDesignTree); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).value<void*>() == selected.first())
-                node = *it;
-    const bool guard = FTreeGuard;
-    FTreeGuard = true;
-    FDesignTree->setCurrentItem(node);
-    FTreeGuard = guard;
+    FDesignTree->ShowCurrent(selected.value(0));
     ShowPanelOf(selected.value(0));
     if (!selected.isEmpty())
         FToolPanel->Refresh();

@@ -1,5 +1,6 @@
 #include "window/Project.h"
 
+#include "session/FileReplace.h"
 #include "widgetbase/MessageDialog.h"
 #include "widgetbase/FileDialogs.h"
 #include "content/KvXLang.h"
@@ -12,55 +13,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 
-#include <cstdio>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace {
-
-// prj.tmp, then prj1.tmp … up to this number.
-constexpr int MaxTempNumber = 9999;
-
-// A name is taken by anything, a dangling symbolic link too: the writer would follow the link.
-bool PathTaken(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-// The extension of the file name part, from its last dot; empty without one.
-QString ExtensionOf(const QString& fileName)
-{
-    const QString name = QFileInfo(fileName).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
-}
-
-// "calendar.vqp" → "calendar.~vqp"; the name itself when it has no extension.
-QString BackupFileName(const QString& fileName)
-{
-    const QString ext = ExtensionOf(fileName);
-    if (ext.isEmpty())
-        return fileName;
-    return fileName.left(fileName.size() - ext.size()) + QLatin1String(".~") + ext.mid(1);
-}
-
-// The first of prj.tmp, prj1.tmp, prj2.tmp … that names nothing in Folder; empty when all do.
-QString FreeTempName(const QString& folder)
-{
-    const QDir dir(folder);
-    QString candidate = dir.filePath(QStringLiteral("prj.tmp"));
-    for (int i = 1; PathTaken(candidate); ++i) {
-        if (i > MaxTempNumber)
-            return QString();
-        candidate = dir.filePath(QStringLiteral("prj%1.tmp").arg(i));
-    }
-    return candidate;
-}
 
 QString AbsoluteName(const QString& fileName)
 {
@@ -68,40 +21,6 @@ QString AbsoluteName(const QString& fileName)
         return fileName;
     const QFileInfo info(fileName);
     return info.isAbsolute() ? fileName : info.absoluteFilePath();
-}
-
-// Whether the written file is a non-empty regular file whose bytes have reached the disk: only
-// then may it replace the previous project file.
-bool CompleteOnDisk(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() <= 0)
-        return false;
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // File systems that cannot sync (EINVAL) keep nothing back to report.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return synced;
-#else
-    return true;
-#endif
-}
-
-// Makes the renames in Folder durable; failures leave the files as renamed.
-void SyncFolder(const QString& folder)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
 }
 
 } // namespace
@@ -295,7 +214,7 @@ bool TKvXCustomProject::RunSave()
 {
     Reset();
     // A backup opened directly is never overwritten by a plain Save.
-    if (FFileName.isEmpty() || ExtensionOf(FFileName).contains(QLatin1Char('~')))
+    if (FFileName.isEmpty() || KvIsBackupFileName(FFileName))
         return RunSaveAs();
     FBusy = pbSave;
     ProgressStart(KvWord("CapSaving", "Saving"), CanCancelSave);
@@ -303,11 +222,11 @@ bool TKvXCustomProject::RunSave()
     ProgressNext();
     if (FState == psNone) {
         const QString folder = QFileInfo(FFileName).absolutePath();
-        FTempFileName = FreeTempName(folder);
+        FTempFileName = KvFreeTempName(folder);
         if (FTempFileName.isEmpty()) {
             FErrorText = QLatin1String("Error Too Many Files In Dir ") + QDir::toNativeSeparators(folder);
             SetState(psFailed);
-        } else if (!DoSaveProject() || !CompleteOnDisk(FTempFileName)) {
+        } else if (!DoSaveProject() || !KvCompleteOnDisk(FTempFileName)) {
             // The previous file and its backup have not been touched yet.
             SetState(psFailed);
         }
@@ -321,7 +240,7 @@ bool TKvXCustomProject::RunSave()
     ProgressStep();
     const bool result = FState == psNone;
 
-    if (!FTempFileName.isEmpty() && PathTaken(FTempFileName))
+    if (!FTempFileName.isEmpty() && KvPathTaken(FTempFileName))
         QFile::remove(FTempFileName);
     FTempFileName.clear();
     FBusy = pbNone;
@@ -337,48 +256,8 @@ bool TKvXCustomProject::RunSave()
 
 bool TKvXCustomProject::ReplaceProjectFile()
 {
-    const QString file = FFileName;
-    const QString folder = QFileInfo(file).absolutePath();
-    const bool fileExists = PathTaken(file);
-    if (fileExists && !QFileInfo(file).isFile())
-        return false; // never move a folder that happens to carry the name
-    QString backup = CreateBackup ? BackupFileName(file) : QString();
-    if (backup == file)
-        backup.clear(); // no extension to mark a backup by
-
-    if (backup.isEmpty() || !fileExists) {
-        // One rename replaces the old file: the name holds either the old or the new file.
-        if (!RenameFile(FTempFileName, file))
-            return false;
-        SyncFolder(folder);
-        return true;
-    }
-
-    // The previous backup waits under a free name until the new file is in place, so that any
-    // failure below can put every file back.
-    QString previousBackup;
-    if (PathTaken(backup)) {
-        if (!QFileInfo(backup).isFile())
-            return false;
-        previousBackup = FreeTempName(folder);
-        if (previousBackup.isEmpty() || !RenameFile(backup, previousBackup))
-            return false;
-    }
-    if (!RenameFile(file, backup)) {
-        if (!previousBackup.isEmpty())
-            RenameFile(previousBackup, backup);
-        return false;
-    }
-    if (!RenameFile(FTempFileName, file)) {
-        RenameFile(backup, file);
-        if (!previousBackup.isEmpty())
-            RenameFile(previousBackup, backup);
-        return false;
-    }
-    if (!previousBackup.isEmpty())
-        QFile::remove(previousBackup);
-    SyncFolder(folder);
-    return true;
+    return KvReplaceFile(FTempFileName, FFileName, CreateBackup ? KvBackupFileName(FFileName) : QString(),
+                         [this](const QString& from, const QString& to) { return RenameFile(from, to); });
 }
 
 bool TKvXCustomProject::RunSaveAs()
@@ -453,7 +332,7 @@ void TKvXCustomProject::ShowFailure(bool failed, const QString& standardText)
 
 bool TKvXCustomProject::RenameFile(const QString& from, const QString& to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return KvRenameFile(from, to);
 }
 
 // ---- events ----
