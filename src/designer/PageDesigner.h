@@ -15,6 +15,12 @@ class TKvXPageDesigner;
 
 using TKvDesignerNotify = std::function<void(TKvXPageDesigner*)>;
 
+// What a delete of the selection meets: nothing to delete, a locked first item, or items to
+// delete once the user agrees.
+enum class TKvDeleteQuery { NothingSelected, FirstLocked, Confirm };
+// The host tells the user or asks; for Confirm, true deletes.
+using TKvDeleteQueryEvent = std::function<bool(TKvXPageDesigner*, TKvDeleteQuery)>;
+
 // Indices of the zoom setter.
 enum TKvZoomValueIndex { zvMinZoom = 0, zvMaxZoom, zvZoomSize, zvBorderWidth };
 
@@ -149,7 +155,8 @@ public:
 
     // Redraws the selection marks (after lock or unlock).
     void PaintSelection() { update(); }
-    // What the Delete key does: asks, then deletes the selected items unless the first is locked.
+    // What the Delete key does: deletes the selected items unless the first is locked, once
+    // OnDeleteQuery agrees (the designer asks no questions itself).
     void DeleteSelection();
     // Keyboard selection: every item, none, and moving the selection by document units (its
     // locked items stay where they are). A move fires OnMoved like a drag.
@@ -171,6 +178,8 @@ public:
     TKvDesignerNotify OnSized;
     TKvDesignerNotify OnMoved;
     TKvDesignerNotify OnDeleted;
+    // Without a handler nothing is said and the selection is deleted without a question.
+    TKvDeleteQueryEvent OnDeleteQuery;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,7 +5,6 @@
 #include "designer/PageDesigner.h"
 
 #include "widgetbase/Cursors.h"
-#include "widgetbase/MessageDialog.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -400,16 +399,17 @@ void TKvXPageDesigner::keyReleaseEvent(QKeyEvent* event)
 void TKvXPageDesigner::DeleteSelection()
 {
     TKvXDesignCollection& coll = Collection();
+    const auto query = [this](TKvDeleteQuery what) { return !OnDeleteQuery || OnDeleteQuery(this, what); };
     if (coll.Selection.Count() == 0) {
-        KvShowInformation(this, KvWord("MsgNoObjectSelected", "No object selected!"));
+        query(TKvDeleteQuery::NothingSelected);
         return;
     }
     // Only the first selected item's lock counts.
     if (coll.Selection.Item(0)->Locked()) {
-        KvShowInformation(this, QStringLiteral("You cannot delete locked object!"));
+        query(TKvDeleteQuery::FirstLocked);
         return;
     }
-    if (!KvAskYesNo(this, KvWord("MsgConfirmDeleteSelectedObject", "Are you sure you want to delete selected object?")))
+    if (!query(TKvDeleteQuery::Confirm))
         return;
     coll.DeleteItems(coll.Selection.Items());
     Rebuild();

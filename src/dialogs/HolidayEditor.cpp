@@ -77,6 +77,17 @@ THolidayForm::THolidayForm(QWidget* parent) : QDialog(parent)
     FLanguageCallback = RegisterLanguageCallback([this](QObject*) { ApplyLanguage(); }, this);
 }
 
+bool THolidayForm::Edit(TWHolidayBase& database)
+{
+    FList->FillFromDatabase(database);
+    if (exec() == QDialog::Accepted) {
+        FList->WriteToDatabase(database);
+        return true;
+    }
+    FList->FillFromDatabase(database);
+    return false;
+}
+
 THolidayForm::~THolidayForm()
 {
     UnregisterLanguageCallback(FLanguageCallback);

@@ -1,8 +1,8 @@
 #pragma once
 // The holiday dialog: the list of important dates and holidays with Add, Delete, Delete All,
-// Import (holiday files and calendar files) and Export (as a calendar file), closed with OK or Cancel (or Escape). It edits only its own rows; the main window
-// writes them into the holiday database and the holiday file after OK, and refills them from the
-// database after Cancel.
+// Import (holiday files and calendar files) and Export (as a calendar file), closed with OK or
+// Cancel (or Escape). It edits its own rows, filled from the holiday database when it opens and
+// written back after OK; saving the holiday file is the window's business.
 #include <QDialog>
 
 class QDialogButtonBox;
@@ -12,12 +12,17 @@ class TKvIdxWHolidayList;
 class TKvXOpenDialog;
 class TKvXSaveDialog;
 class TLanguageInitObject;
+class TWHolidayBase;
 
 class THolidayForm : public QDialog {
     Q_OBJECT
 public:
     explicit THolidayForm(QWidget* parent = nullptr);
     ~THolidayForm() override;
+
+    // Shows Database's dates for editing. After OK Database holds the edited rows (true); after
+    // Cancel it is unchanged and the rows show it again (false).
+    bool Edit(TWHolidayBase& database);
 
     TKvIdxWHolidayList* HolidayList() const { return FList; }
 

@@ -11,6 +11,7 @@
 #include "panels/ObjectPanel.h"
 #include "designer/DesignerScroll.h"
 #include "designer/PageDesigner.h"
+#include "window/DeleteQuestion.h"
 #include "window/DesignTree.h"
 #include "window/Project.h"
 #include "document/KvProgramFolder.h"
@@ -164,6 +165,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     FCalPage->OnSelectedChanged = [this](TKvXPageDesigner*) { CalPageSelectedChanged(); };
     FCalPage->OnSized = [this](TKvXPageDesigner*) { CalPageSized(); };
     FCalPage->OnDeleted = [this](TKvXPageDesigner*) { RebuildDesignTree(); };
+    FCalPage->OnDeleteQuery = [this](TKvXPageDesigner*, TKvDeleteQuery query) { return KvAnswerDeleteQuery(this, query); };
     FCalPage->OnMoved = [this](TKvXPageDesigner*) { FToolPanel->RefreshPosition(); };
     FCalPage->Collection().SetHolidayBase(&FHolidayBase);
 

@@ -7,7 +7,6 @@
 #include "session/SystemClipboard.h"
 #include "widgetbase/MessageDialog.h"
 #include "designer/PageDesigner.h"
-#include "dialogs/HolidayList.h"
 #include "dialogs/CalendarOptionsDialog.h"
 #include "dialogs/MultiplePasteDialog.h"
 #include "window/Project.h"
@@ -155,10 +154,7 @@ void TKvDorrimalForm::PastePicture()
 
 void TKvDorrimalForm::EditHolidays()
 {
-    TKvIdxWHolidayList* rows = FHolidayForm->HolidayList();
-    rows->FillFromDatabase(FHolidayBase);
-    if (FHolidayForm->exec() == QDialog::Accepted) {
-        rows->WriteToDatabase(FHolidayBase);
+    if (FHolidayForm->Edit(FHolidayBase)) {
         const QString file = HolidayFileName();
         const bool existed = QFileInfo::exists(file);
         if (!SaveHolidays(FHolidayBase)) {
@@ -169,8 +165,6 @@ void TKvDorrimalForm::EditHolidays()
                 text += QLatin1Char('\n') + KvWord("MsgHolidayFileKept", "The holiday file was left as it was.");
             KvMessageDlg(this, text, miWarning, {{"CapOK", mrOk}}, mrOk);
         }
-    } else {
-        rows->FillFromDatabase(FHolidayBase);
     }
     TKvXDesignCollection& page = FCalPage->Collection();
     page.SetHolidayBase(&FHolidayBase);

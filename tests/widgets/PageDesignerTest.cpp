@@ -3,6 +3,7 @@
 // selection marks as they appear on screen.
 #include "widgetbase/Cursors.h"
 #include "designer/PageDesigner.h"
+#include "window/DeleteQuestion.h"
 
 #include "content/KvXLang.h"
 #include "document/KvMeasures.h"
@@ -56,6 +57,10 @@ struct THost {
         scroll.setStyle(style.get());
         scroll.resize(size);
         designer = new TCountingDesigner;
+        // The window says what a delete meets; the host does as the window does.
+        designer->OnDeleteQuery = [this](TKvXPageDesigner*, TKvDeleteQuery query) {
+            return KvAnswerDeleteQuery(designer, query);
+        };
         scroll.setWidget(designer);
         designer->SetIntegerValue(dvLeftMargin, 2000);
         designer->SetIntegerValue(dvTopMargin, 2000);
