@@ -113,16 +113,8 @@ TKvDWeekMonthItem::TKvDWeekMonthItem(TKvOwnedCollection* collection) : TKvDBorde
 
 void TKvDWeekMonthItem::Assign(const TKvDesignItem& source)
 {
-    if (auto* s = dynamic_cast<const TKvDWeekMonthItem*>(&source)) {
-        FDayFont = s->FDayFont;
-        FColors = s->FColors;
-        FCalculateBackColors = s->FCalculateBackColors;
-        FDayContrast = s->FDayContrast;
-        FDayShadow = s->FDayShadow;
-        FMonthGrid = s->FMonthGrid;
-        FMonthLength = s->FMonthLength;
-        FDayLength = s->FDayLength;
-    }
+    if (dynamic_cast<const TKvDWeekMonthItem*>(&source))
+        CopyOwnProperties(StaticClassInfo(), source);
     TKvDBorderItem::Assign(source);
 }
 
@@ -276,14 +268,8 @@ TKvDMonthItem::TKvDMonthItem(TKvOwnedCollection* collection) : TKvDWeekMonthItem
 
 void TKvDMonthItem::Assign(const TKvDesignItem& source)
 {
-    if (auto* s = dynamic_cast<const TKvDMonthItem*>(&source)) {
-        FDatePos = s->FDatePos;
-        FDaySpace = s->FDaySpace;
-        FMonth = s->FMonth;
-        FYear = s->FYear;
-        FMonthType = s->FMonthType;
-        FWeekNumbers = s->FWeekNumbers;
-    }
+    if (dynamic_cast<const TKvDMonthItem*>(&source))
+        CopyOwnProperties(StaticClassInfo(), source);
     TKvDWeekMonthItem::Assign(source);
 }
 

@@ -22,10 +22,8 @@ TKvDMonthTextItem::TKvDMonthTextItem(TKvOwnedCollection* collection) : TKvDTextI
 
 void TKvDMonthTextItem::Assign(const TKvDesignItem& source)
 {
-    if (auto* s = dynamic_cast<const TKvDMonthTextItem*>(&source)) {
-        FMonth = s->FMonth;
-        FYear = s->FYear;
-    }
+    if (dynamic_cast<const TKvDMonthTextItem*>(&source))
+        CopyOwnProperties(StaticClassInfo(), source);
     TKvDTextItem::Assign(source);
 }
 

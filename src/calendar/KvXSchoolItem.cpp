@@ -24,10 +24,8 @@ TKvDSchoolItem::TKvDSchoolItem(TKvOwnedCollection* collection) : TKvDWeekMonthIt
 
 void TKvDSchoolItem::Assign(const TKvDesignItem& source)
 {
-    if (auto* s = dynamic_cast<const TKvDSchoolItem*>(&source)) {
-        FWeek = s->FWeek;
-        FColumns = s->FColumns;
-    }
+    if (dynamic_cast<const TKvDSchoolItem*>(&source))
+        CopyOwnProperties(StaticClassInfo(), source);
     TKvDWeekMonthItem::Assign(source);
 }
 

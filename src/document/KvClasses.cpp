@@ -620,12 +620,17 @@ const TKvClassInfo& TKvStoredStream::StaticClassInfo()
 
 namespace {
 
-void CopyPublished(TKvPersistent& dest, TKvPersistent& source, int depth)
+void CopyPublished(TKvPersistent& dest, TKvPersistent& source, int depth);
+
+// Copies Props and Extras (properties of Dest's class) from the properties of the same names and
+// kinds Source's class has.
+void CopyProperties(TKvPersistent& dest, TKvPersistent& source, const std::vector<TKvPropInfo>& props,
+                    const std::vector<const TKvExtraPropInfo*>& extras, int depth)
 {
     if (depth > MaxDepth)
         return;
     const TKvClassInfo& sourceInfo = source.ClassInfo();
-    for (const TKvPropInfo& p : dest.ClassInfo().Properties()) {
+    for (const TKvPropInfo& p : props) {
         const TKvPropInfo* s = sourceInfo.Find(QLatin1String(p.Name));
         if (!s || s->Kind != p.Kind)
             continue;
@@ -670,7 +675,7 @@ void CopyPublished(TKvPersistent& dest, TKvPersistent& source, int depth)
             break;
         }
     }
-    for (const TKvExtraPropInfo* e : ExtraProperties(dest.ClassInfo())) {
+    for (const TKvExtraPropInfo* e : extras) {
         const TKvExtraPropInfo* s = FindExtra(sourceInfo, QLatin1String(e->Name));
         QByteArray bytes;
         if (s && s->Write && e->Read && s->Write(source, bytes))
@@ -678,7 +683,22 @@ void CopyPublished(TKvPersistent& dest, TKvPersistent& source, int depth)
     }
 }
 
+void CopyPublished(TKvPersistent& dest, TKvPersistent& source, int depth)
+{
+    CopyProperties(dest, source, dest.ClassInfo().Properties(), ExtraProperties(dest.ClassInfo()), depth);
+}
+
 } // namespace
+
+void AssignOwnPublished(const TKvClassInfo& info, TKvPersistent& dest, const TKvPersistent& source)
+{
+    if (&dest == &source)
+        return;
+    std::vector<const TKvExtraPropInfo*> extras;
+    for (const TKvExtraPropInfo& e : info.Extra)
+        extras.push_back(&e);
+    CopyProperties(dest, const_cast<TKvPersistent&>(source), info.Own, extras, 0);
+}
 
 void AssignPublished(TKvPersistent& dest, const TKvPersistent& source)
 {

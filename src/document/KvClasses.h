@@ -249,6 +249,9 @@ protected:
 // Copies the published and extra properties of Source into Dest through the registry (the
 // properties of Dest's class that Source's class also has); collections are emptied and refilled.
 void AssignPublished(TKvPersistent& dest, const TKvPersistent& source);
+// Copies only the properties (and extra properties) Info declares itself, not its ancestors': the
+// part of an object a class's own Assign is responsible for.
+void AssignOwnPublished(const TKvClassInfo& info, TKvPersistent& dest, const TKvPersistent& source);
 
 // ---- Stored property paths ----
 // A path names a property of a component: [Component ":"] Segment {"." Segment}, a segment being

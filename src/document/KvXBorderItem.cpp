@@ -83,20 +83,8 @@ TKvDBorderItem::TKvDBorderItem(TKvOwnedCollection* collection) : TKvDesignItem(c
 
 void TKvDBorderItem::Assign(const TKvDesignItem& source)
 {
-    if (auto* s = dynamic_cast<const TKvDBorderItem*>(&source)) {
-        FBackColor = s->FBackColor;
-        FBorderColor = s->FBorderColor;
-        FBorderToColor = s->FBorderToColor;
-        FBorderShadowColor = s->FBorderShadowColor;
-        FBorderShadowToColor = s->FBorderShadowToColor;
-        FBorderWidth = s->FBorderWidth;
-        FBorderShadow = s->FBorderShadow;
-        FBorderStyle = s->FBorderStyle;
-        FPosition = s->FPosition;
-        FWallPack = s->FWallPack;
-        FFileName = s->FFileName;
-        FPicture = s->FPicture;
-    }
+    if (dynamic_cast<const TKvDBorderItem*>(&source))
+        CopyOwnProperties(StaticClassInfo(), source);
     TKvDesignItem::Assign(source);
 }
 
@@ -259,11 +247,8 @@ TKvDImageItem::TKvDImageItem(TKvOwnedCollection* collection) : TKvDBorderItem(co
 
 void TKvDImageItem::Assign(const TKvDesignItem& source)
 {
-    if (auto* s = dynamic_cast<const TKvDImageItem*>(&source)) {
-        FContrast = s->FContrast;
-        FImageStyle = s->FImageStyle;
-        FAutoSize = s->FAutoSize;
-    }
+    if (dynamic_cast<const TKvDImageItem*>(&source))
+        CopyOwnProperties(StaticClassInfo(), source);
     TKvDBorderItem::Assign(source);
 }
 
@@ -375,12 +360,8 @@ TKvDBackgroundItem::TKvDBackgroundItem(TKvOwnedCollection* collection) : TKvDIma
 
 void TKvDBackgroundItem::Assign(const TKvDesignItem& source)
 {
-    if (auto* s = dynamic_cast<const TKvDBackgroundItem*>(&source)) {
-        FLeftMargin = s->FLeftMargin;
-        FTopMargin = s->FTopMargin;
-        FRightMargin = s->FRightMargin;
-        FBottomMargin = s->FBottomMargin;
-    }
+    if (dynamic_cast<const TKvDBackgroundItem*>(&source))
+        CopyOwnProperties(StaticClassInfo(), source);
     TKvDImageItem::Assign(source);
 }
 

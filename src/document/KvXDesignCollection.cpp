@@ -478,7 +478,7 @@ TKvDGroupItem::~TKvDGroupItem()
 
 void TKvDGroupItem::Assign(const TKvDesignItem& source)
 {
-    if (auto* group = dynamic_cast<const TKvDGroupItem*>(&source))
-        FGID = group->FGID;
+    if (dynamic_cast<const TKvDGroupItem*>(&source))
+        CopyOwnProperties(StaticClassInfo(), source);
     TKvDesignItem::Assign(source);
 }

@@ -1,5 +1,6 @@
 #include "KvXDesignItem.h"
 
+#include "KvClasses.h"
 #include "KvMeasures.h"
 #include "KvXBorderItem.h"
 #include "KvXDesignCollection.h"
@@ -162,6 +163,8 @@ void TKvDesignItem::SetDisplayName(const QString& value)
 
 bool TKvDesignItem::OwnerReading() const
 {
+    if (FCopying)
+        return true;
     if (!FOwner)
         return false;
     TKvComponent* component = FOwner->OwnerComponent();
@@ -600,6 +603,14 @@ void TKvDesignItem::Scale(float xScale, float yScale)
     InvalidateLayout();
     PictureDirty = true;
     Changed();
+}
+
+void TKvDesignItem::CopyOwnProperties(const TKvClassInfo& info, const TKvDesignItem& source)
+{
+    const bool copying = FCopying;
+    FCopying = true;
+    AssignOwnPublished(info, *this, source);
+    FCopying = copying;
 }
 
 void TKvDesignItem::Assign(const TKvDesignItem& source)

@@ -32,7 +32,11 @@ public:
     static const TKvClassInfo& StaticClassInfo();
     const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
-    // Copies from another item: its own kind's properties first, then the parent's.
+    // Copies from another item: its own kind's properties first, then the parent's. Each kind
+    // copies the properties its class declares through its property list (CopyOwnProperties), so
+    // a property added to the list is copied, kept by undo and carried by the clipboard. The base
+    // copies its own by hand: the box, the anchors and the group must be set in a fixed order, and
+    // a copy is never locked.
     virtual void Assign(const TKvDesignItem& source);
     QString DisplayName() const { return FDisplayName; }
     void SetDisplayName(const QString& value);
@@ -121,8 +125,11 @@ public:
     TKvBitmap BackPicture;
 
 protected:
-    // True while the owner collection's owner component reads a file.
+    // True while the owner collection's owner component reads a file, or while CopyOwnProperties
+    // copies: then the values set already agree with each other (a frame's width with the box).
     bool OwnerReading() const;
+    // Copies from Source (an item of Info's class) the properties Info declares itself.
+    void CopyOwnProperties(const TKvClassInfo& info, const TKvDesignItem& source);
     void SetFullPageDirect(bool value) { FFullPage = value; }
     // The key colour of the item's pictures.
     TColor KeyColor() const { return FTransparentColor == clNone ? clKeyColor : FTransparentColor; }
@@ -133,6 +140,7 @@ private:
     void SetAnchorIndex(bool vertical, int value);
     void SetAnchorReference(int& field, int value, bool vertical);
 
+    bool FCopying = false;
     QString FDisplayName;
     int FZIdx = 0;
     bool FLocked = false;

@@ -27,11 +27,8 @@ TKvDShapeItem::TKvDShapeItem(TKvOwnedCollection* collection) : TKvDBorderItem(co
 
 void TKvDShapeItem::Assign(const TKvDesignItem& source)
 {
-    if (auto* s = dynamic_cast<const TKvDShapeItem*>(&source)) {
-        FShapeType = s->FShapeType;
-        FShapeColor = s->FShapeColor;
-        FFilled = s->FFilled;
-    }
+    if (dynamic_cast<const TKvDShapeItem*>(&source))
+        CopyOwnProperties(StaticClassInfo(), source);
     TKvDBorderItem::Assign(source);
 }
 
@@ -96,12 +93,8 @@ TKvDLineItem::TKvDLineItem(TKvOwnedCollection* collection) : TKvDesignItem(colle
 
 void TKvDLineItem::Assign(const TKvDesignItem& source)
 {
-    if (auto* s = dynamic_cast<const TKvDLineItem*>(&source)) {
-        FLineColor = s->FLineColor;
-        FLineShadowColor = s->FLineShadowColor;
-        FLineWidth = s->FLineWidth;
-        FLineShadow = s->FLineShadow;
-    }
+    if (dynamic_cast<const TKvDLineItem*>(&source))
+        CopyOwnProperties(StaticClassInfo(), source);
     TKvDesignItem::Assign(source);
 }
 

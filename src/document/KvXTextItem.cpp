@@ -105,19 +105,8 @@ TKvDTextItem::TKvDTextItem(TKvOwnedCollection* collection) : TKvDesignItem(colle
 
 void TKvDTextItem::Assign(const TKvDesignItem& source)
 {
-    if (auto* s = dynamic_cast<const TKvDTextItem*>(&source)) {
-        FTextFont = s->FTextFont;
-        FTextColor = s->FTextColor;
-        FTextShadowColor = s->FTextShadowColor;
-        FTextShadow = s->FTextShadow;
-        FXTScale = s->FXTScale;
-        FYTScale = s->FYTScale;
-        FAlignment = s->FAlignment;
-        FTextStyle = s->FTextStyle;
-        FContrast = s->FContrast;
-        FText = s->FText;
-        SetBooleanValue(tiAutoSize, s->FAutoSize);
-    }
+    if (dynamic_cast<const TKvDTextItem*>(&source))
+        CopyOwnProperties(StaticClassInfo(), source);
     // The base sets the anchor values through SetIntegerValue before it copies the box; a
     // rescale then would measure the copied text against the old box and lose the copied scale.
     FAssigning = true;

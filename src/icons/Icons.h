@@ -72,6 +72,8 @@ QString KvIconThemeName(TKvIconId id);
 QIcon KvFallbackIcon(TKvIconId id);
 // A short English name of the icon for previews and test output (not a caption).
 QString KvIconKey(TKvIconId id);
+// The word key of the command the icon stands for (empty when no caption names it).
+QString KvIconWordKey(TKvIconId id);
 // The program's icon for windows and the desktop: a wall-calendar page.
 QIcon KvApplicationIcon();
 

@@ -104,7 +104,8 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("MsgFileDamaged"), QStringLiteral("MsgFileDamagedAt"),
                                QStringLiteral("MsgFileDamagedPicture"), QStringLiteral("MsgFileTooLarge"),
                                QStringLiteral("MsgFileUnreadable"), QStringLiteral("MsgNotAProject"),
-                               QStringLiteral("TxtNotANumber"), QStringLiteral("TxtOutOfRange")};
+                               QStringLiteral("TxtNotANumber"), QStringLiteral("TxtOutOfRange"),
+                               QStringLiteral("CapZoomIn"), QStringLiteral("CapZoomOut")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();

@@ -3,6 +3,7 @@
 // a contact sheet of all pictures on a light and a dark tool bar (written when KV_ICON_SHEET names
 // a PNG file).
 #include "icons/Icons.h"
+#include "content/KvXLang.h"
 
 #include <QApplication>
 #include <QDir>
@@ -198,6 +199,26 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, name);
         QCOMPARE(KvIconThemeName(TKvIconId(id)), name);
+    }
+
+    // Every icon but Select All stands for a command with a caption, in every language.
+    void wordKeysNameACommandInEveryLanguage()
+    {
+        for (const QString& file : {QString(), QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg")}) {
+            if (file.isEmpty())
+                QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
+            else
+                QVERIFY(LoadLanguageFile(CurrentLanguage(), file, 0, false, 0));
+            for (int id = 0; id < kiIconCount; ++id) {
+                const QString key = KvIconWordKey(TKvIconId(id));
+                if (id == kiSelectAll) {
+                    QVERIFY(key.isEmpty());
+                    continue;
+                }
+                QVERIFY2(!Translate(key).isEmpty(), qPrintable(IdName(id) + QLatin1Char(' ') + key + QLatin1Char(' ') + file));
+            }
+        }
+        QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
     }
 
     void applicationIcon()
