@@ -375,11 +375,13 @@ void TKvXPageDesigner::keyPressEvent(QKeyEvent* event)
     }
     if ((sx != 0 || sy != 0) && !busy && Collection().Selection.Count() > 0 &&
         (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
-        // One screen pixel in document units, or with Shift one grid step.
+        // One screen pixel in document units, or with Shift one grid step, never less than 1 mm
+        // (a page without a grid would otherwise creep by hundredths of a millimetre).
+        constexpr int MinShiftStep = 100;
         const float scale = Collection().DeviceScale();
         const int pixel = std::max(1, RoundHalfEven(double(scale)));
-        const int stepX = mods == Qt::ShiftModifier ? std::max(1, FComposer.GridX) : pixel;
-        const int stepY = mods == Qt::ShiftModifier ? std::max(1, FComposer.GridY) : pixel;
+        const int stepX = mods == Qt::ShiftModifier ? std::max(MinShiftStep, FComposer.GridX) : pixel;
+        const int stepY = mods == Qt::ShiftModifier ? std::max(MinShiftStep, FComposer.GridY) : pixel;
         MoveSelectionBy(sx * stepX, sy * stepY);
         return;
     }

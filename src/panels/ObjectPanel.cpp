@@ -4,6 +4,7 @@
 // apply-to-all-months commands).
 #include "panels/ObjectPanel.h"
 
+#include "designer/ItemNames.h"
 #include "widgetbase/RefusedInput.h"
 #include "widgetbase/WrapButton.h"
 #include "widgetbase/ColorButton.h"
@@ -405,6 +406,7 @@ void TToolPanel::ShowItem(int index)
         FIndex = -1;
         FLoading = true;
         FNameEdit->clear();
+        FNameEdit->setPlaceholderText(QString());
         FLoading = false;
         return;
     }
@@ -438,7 +440,7 @@ void TToolPanel::RefreshCaption()
 {
     if (TKvDesignItem* item = Item()) {
         FLoading = true;
-        FNameEdit->setText(item->DisplayName());
+        ShowName(*item);
         FLoading = false;
     }
 }
@@ -498,7 +500,7 @@ void TToolPanel::Fill()
         return;
     FLoading = true;
     FTyping.End();
-    FNameEdit->setText(item->DisplayName());
+    ShowName(*item);
     FProportionalChk->setChecked(item->ProportionalScale());
     FillLengths();
     FillColors();
@@ -575,6 +577,13 @@ void TToolPanel::Committed(TKvDesignItem& item)
     FDesigner->Rebuild();
     if (OnEdited)
         OnEdited(&item);
+}
+
+void TToolPanel::ShowName(const TKvDesignItem& item)
+{
+    // An item without a name shows its kind greyed, as the design tree shows it.
+    FNameEdit->setText(item.DisplayName());
+    FNameEdit->setPlaceholderText(KvItemKindName(&item));
 }
 
 void TToolPanel::NameEdited()

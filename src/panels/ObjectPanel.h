@@ -202,6 +202,7 @@ private:
     void ByteLeft(TByteField& field);
     void ByteTracked(TByteField& field, int position);
     void SizeEdited(bool vertical, const QString& text);
+    void ShowName(const TKvDesignItem& item);
     void NameEdited();
     void BrowsePicture();
     void ApplySetPicture();

@@ -1,6 +1,7 @@
 #include "window/DesignTree.h"
 
 #include "calendar/KvXMonthItem.h"
+#include "designer/ItemNames.h"
 #include "content/KvXLang.h"
 #include "document/KvXBorderItem.h"
 #include "document/KvXShapeItem.h"
@@ -61,22 +62,9 @@ TKvDesignTree::TKvDesignTree(QWidget* parent) : QTreeWidget(parent)
     });
 }
 
-// A page made by another program may hold items without a name; the tree shows their kind then,
-// so that no row is blank.
 QString TKvDesignTree::NodeText(const TKvDesignItem* item)
 {
-    if (!item->DisplayName().isEmpty())
-        return item->DisplayName();
-    const TKvClassInfo& info = item->ClassInfo();
-    const char* key = info.InheritsFrom(TKvDMonthItem::StaticClassInfo()) ? "CapMonth"
-        : info.InheritsFrom(TKvDImageItem::StaticClassInfo())             ? "CapImage"
-        : info.InheritsFrom(TKvDShapeItem::StaticClassInfo())             ? "CapRectangle"
-        : info.InheritsFrom(TKvDTextItem::StaticClassInfo())              ? "CapText"
-                                                                          : "CapGroups";
-    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()) &&
-        static_cast<const TKvDShapeItem*>(item)->ShapeType() == stEllipse)
-        key = "CapEllipse";
-    return Word(key);
+    return KvItemShownName(item);
 }
 
 TKvDesignItem* TKvDesignTree::ItemOf(const QTreeWidgetItem* node)

@@ -120,7 +120,9 @@ void TKvDorrimalForm::NewPackImage()
 
 void TKvDorrimalForm::NewFromWallpaper()
 {
-    if (!FPrj->SaveChangesQuery() || !SiblingInstalledOrSay())
+    // Whether the sibling product is there is said first: a save question before "not installed"
+    // would ask the user to decide about a project the command then leaves alone.
+    if (!SiblingInstalledOrSay() || !FPrj->SaveChangesQuery())
         return;
     const QString file = DesktopPictureFile();
     FPrj->New();

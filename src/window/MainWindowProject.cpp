@@ -78,7 +78,12 @@ void TKvDorrimalForm::CreateProject()
         return CheckProjectFile(file, reason);
     };
     FPrj->OnInitProject = [this](TKvXCustomProject*) { PrjInitProject(); };
-    FPrj->OnNewProject = [](TKvXCustomProject*) {};
+    FPrj->OnNewProject = [this](TKvXCustomProject*) {
+        // A blank page starts with the usual grid of its units: 5 mm, or a quarter inch. Opened
+        // files keep theirs, a grid of none too.
+        const bool inches = FUnits == muInches || FUnits == muHiEnglish || FUnits == muLoEnglish || FUnits == muTwips;
+        FDocument.GridX = FDocument.GridY = inches ? 635 : 500;
+    };
     FPrj->OnOpenProject = [this](TKvXCustomProject*, const QString& file) { return PrjOpenProject(file); };
     FPrj->OnOpenTemplate = [this](TKvXCustomProject*, const QString& file) { return PrjOpenTemplate(file); };
     FPrj->OnProjectToForm = [this](TKvXCustomProject*) { PrjProjectToForm(); };

@@ -189,6 +189,15 @@ void MainWindowContentTest::withoutTheSiblingProductTheDownloadIsOffered()
     QCOMPARE(buttons, (QStringList{QStringLiteral("Download Murevo Now"), QStringLiteral("Close")}));
     QTRY_VERIFY(QFile::exists(marker));
     QCOMPARE(f->CalPage()->Collection().Count(), 0);
+
+    // A changed page: "not installed" is said first, and nothing asks to save what stays open.
+    f->Action(QStringLiteral("actNewMonth"))->trigger();
+    text.clear();
+    AnswerNextMessage(QStringLiteral("Close"), &text);
+    f->Action(QStringLiteral("actNewWallpaper"))->trigger();
+    QCOMPARE(text, QStringLiteral("Velmora Murevo is not installed!"));
+    QCOMPARE(f->CalPage()->Collection().Count(), 1);
+    QVERIFY(f->Prj()->Modified());
 }
 
 void MainWindowContentTest::theDownloadCommandNeedsItsProgram()

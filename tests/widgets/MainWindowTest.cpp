@@ -68,6 +68,7 @@ private slots:
     void thePagePanelStartsAtItsFirstPageForEveryNewPage();
     void theBackgroundPictureIsChosenAsInsertedPicturesAre();
     void anOpenedProjectRecountsTheItems();
+    void unnamedItemsShowTheirKindInTheTreeAndThePanel();
     void saveAndReopenKeepsThePage();
     void replacingAModifiedPageAsksFirst();
     void zOrderActsOnTheFirstSelectedInPaintOrder();
@@ -110,6 +111,10 @@ void MainWindowTest::startupGivesABlankProjectAtFitHeight()
     // The page fills the height of its scroll box.
     QVERIFY(f->CalPage()->height() > 300);
     QVERIFY(!f->Prj()->Modified());
+    // A blank page has a grid to move by (5 mm), shown in the page panel and used by the page.
+    QCOMPARE(f->Document().GridX, 500);
+    QCOMPARE(f->Document().GridY, 500);
+    QCOMPARE(f->CalPage()->GetIntegerValue(dvGridX), 500);
 }
 
 void MainWindowTest::insertedItemsAreNumberedPerKindAndSelected()
@@ -296,6 +301,31 @@ void MainWindowTest::theBackgroundPictureIsChosenAsInsertedPicturesAre()
     });
     f->Action(QStringLiteral("actNewImage"))->trigger();
     QCOMPARE(insertFolder, backgrounds);
+}
+
+void MainWindowTest::unnamedItemsShowTheirKindInTheTreeAndThePanel()
+{
+    const QString file = FHome->File(QStringLiteral("unnamed.vqp"));
+    {
+        TDorrimDesignBase doc;
+        TKvDesignItem* m = doc.Months.AddItem();
+        m->SetIntegerValue(diWidth, 5000);
+        m->SetIntegerValue(diHeight, 4000);
+        QVERIFY(doc.SaveToFile(file, true));
+    }
+    auto f = StartedWindow();
+    QVERIFY(f);
+    QVERIFY(f->Prj()->Open(file, false));
+    QTreeWidgetItem* node = f->DesignTree()->topLevelItem(1)->child(0);
+    QCOMPARE(node->text(0), QStringLiteral("Month"));
+    f->DesignTree()->setCurrentItem(node);
+    auto* name = f->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+    QVERIFY(name && name->isVisible());
+    QCOMPARE(name->text(), QString());
+    QCOMPARE(name->placeholderText(), QStringLiteral("Month"));
+    // Named in the field, the item shows its name in both.
+    TypeInto(name, QStringLiteral("Plan"));
+    QCOMPARE(node->text(0), QStringLiteral("Plan"));
 }
 
 void MainWindowTest::anOpenedProjectRecountsTheItems()

@@ -836,6 +836,16 @@ void PageDesignerTest::keysSelectAllClearAndNudge()
     QTest::keyClick(&d, Qt::Key_Left);
     QCOMPARE(locked->Left(), 9000);
     QCOMPARE(moves, 4);
+
+    // Without a grid, Shift moves by a millimetre, not by a hundredth of one.
+    QTest::mouseClick(&d, Qt::LeftButton, {}, Centre(a->HitRects[0]));
+    d.SetIntegerValue(dvGridX, 0);
+    d.SetIntegerValue(dvGridY, 0);
+    const int left = a->Left(), top = a->Top();
+    QTest::keyClick(&d, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&d, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(a->Left(), left + 100);
+    QCOMPARE(a->Top(), top - 100);
 }
 
 QTEST_MAIN(PageDesignerTest)
