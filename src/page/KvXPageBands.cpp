@@ -33,6 +33,7 @@ struct BandRestorer {
         for (TKvDesignItem* item : coll.ZOrder.Items())
             ReleasePictures(item);
         coll.SetCachePictures(true);
+        coll.InvalidateAll();
         coll.LayoutDirty = true;
     }
 };
