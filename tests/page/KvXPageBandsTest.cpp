@@ -78,8 +78,8 @@ TEST(PageBands, EveryShippedPageRendersTheSameInBandsOfAnyHeight)
     const std::vector<BandCase> table = {
         {72, {1, 2, 3, 7, 16, 100, 5000}},
         {150, {1, 13, 64, 500}},
-        {300, {5, 16, 333, 1024}},
-        {600, {17, 256, 2000}},
+        {300, {1, 16, 333, 1024}},
+        {600, {7, 256, 2000}},
     };
     const QStringList pages = ShippedPages();
     ASSERT_GE(pages.size(), 9);
