@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <csignal>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -65,6 +66,10 @@ TProcessRun RunProgram(const std::vector<std::string>& args, const std::vector<s
         return run;
     if (pid == 0) {
         ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        // What a run prints (--version's title) would break into the benchmark's table.
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0)
+            dup2(devNull, STDOUT_FILENO);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }

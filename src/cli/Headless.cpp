@@ -1,6 +1,7 @@
 #include "cli/Headless.h"
 
 #include "cli/HeadlessPage.h"
+#include "cli/HeadlessPrint.h"
 #include "page/KvXPageExport.h"
 #include "render/KvBmpCodec.h"
 #include "render/KvJpegCodec.h"
@@ -24,29 +25,9 @@ QString InvalidFileFormat(const QString& file)
 
 int RunExport(const TKvCommandLine& command)
 {
-    THeadlessPage page;
-    if (!page.Load(command) || !page.FitsPictureFile(command.Dpi))
-        return 1;
-    TKvDesignPaintOptions options{dpo24bit};
-    if (command.Proof)
-        options.Include(dpoPrintProof);
-    TKvBitmap picture;
-    if (!page.Composer.RenderToPicture(picture, command.Dpi, nullptr, 360, options) || picture.Empty()) {
-        HeadlessFail(HeadlessNoMemory());
-        return 1;
-    }
-
-    bool saved = false;
-    switch (PictureFormatOf(command.Output)) {
-    case pfmBmp: saved = BmpSaveToFile(picture, command.Output, command.Dpi); break;
-    case pfmPng: saved = SavePngFile(picture, command.Output, command.Dpi); break;
-    case pfmJpeg: saved = JpegSaveToFile(picture, command.Quality, command.Output, command.Dpi); break;
-    }
-    if (!saved) {
-        HeadlessFail(HeadlessUnableToSave(command.Output));
-        return 1;
-    }
-    return 0;
+    // One page is a series without months: the same render, writers and messages, so a large page
+    // is streamed into its file band by band as the window's export does.
+    return RunExportSeries(command);
 }
 
 namespace {

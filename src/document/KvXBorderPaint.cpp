@@ -130,9 +130,11 @@ bool TKvDBackgroundItem::CoversPage(const TRect& page, TKvDesignPaintOptions opt
            box.Left <= page.Left && box.Top <= page.Top && box.Right >= page.Right && box.Bottom >= page.Bottom;
 }
 
-void TKvDBackgroundItem::PaintFace(TKvBitmap& picture, const TRect&, TKvDesignPaintOptions options, TColor keyColor)
+void TKvDBackgroundItem::PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor)
 {
-    const TRect box = GetDeviceRect();
+    // Painted straight onto the page, which Rect places in the picture (a band of the page lies
+    // above and below the picture's rows).
+    const TRect box = OffsetRect(GetDeviceRect(), rect.Left, rect.Top);
     PaintItemFrame(picture, box, options, keyColor);
     const int fade = 255 - Transparency();
     const bool colorOnly = Position() == ipColorOnly;

@@ -530,11 +530,13 @@ void CopyArea(TKvBitmap& into, const TKvBitmap& target, int x, int y)
 
 } // namespace
 
-void TKvDesignItem::Paint(TKvBitmap& target, const TRect&, TKvDesignPaintOptions options)
+void TKvDesignItem::Paint(TKvBitmap& target, const TRect& rect, TKvDesignPaintOptions options)
 {
     if (!FOwner)
         return;
-    const int w = DevWidth, h = DevHeight, x = DevLeft, y = DevTop;
+    // Rect is the page in the target's coordinates: the whole target, or a band of the page
+    // whose rows start above the target's first row. The item's own picture never depends on it.
+    const int w = DevWidth, h = DevHeight, x = DevLeft + rect.Left, y = DevTop + rect.Top;
     const bool as24 = options.Contains(dpo24bit);
     if (as24) {
         BackPicture.SetPixelFormat(pf24bit);

@@ -1,7 +1,9 @@
 #include "KvXPageExport.h"
 
+#include "KvXPageBands.h"
 #include "KvXPageSeries.h"
 #include "calendar/KvXCalendar.h"
+#include "document/KvMeasures.h"
 #include "render/KvBmpCodec.h"
 #include "render/KvJpegCodec.h"
 #include "render/KvPicture.h"
@@ -39,11 +41,68 @@ bool SavePngFile(TKvBitmap& picture, const QString& path, int dpi)
 
 namespace {
 
+// A BMP page, and a JPEG page large enough to be written in strips, go to the file band by band as
+// they are rendered: the whole page never exists at once, and the file is the one the whole page
+// gives. Anything else (PNG, small JPEGs, a page of no size) is rendered whole.
+bool StreamsInBands(const TKvXPageComposer& composer, const TKvExportJob& job, int& width, int& height)
+{
+    const TKvXDesignCollection& page = composer.Collection();
+    width = DevicePixels(job.Resolution, page.PageWidth());
+    height = DevicePixels(job.Resolution, page.PageHeight());
+    if (width <= 0 || height <= 0)
+        return false;
+    return job.Format == pfmBmp || (job.Format == pfmJpeg && JpegStreamsInBands(width, height, job.Quality, job.Resolution));
+}
+
+TKvExportResult ExportInBands(TKvXPageComposer& composer, const TKvExportJob& job, const QString& path, int width,
+                              int height, TKvProgress* progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return erUnableSave;
+    bool writeFailed = false;
+    bool ok = false;
+    if (job.Format == pfmBmp) {
+        TKvBmpBandWriter writer;
+        if (!writer.Begin(width, height, 3, job.Resolution, file)) {
+            file.cancelWriting();
+            return erUnableSave;
+        }
+        ok = RenderPageInBands(composer, job.Resolution, 360, job.Options, PageBandHeight(width, 1), boBottomUp,
+                               [&](TKvBitmap& band, int) {
+                                   writeFailed = !writer.Add(band);
+                                   return !writeFailed;
+                               },
+                               progress) &&
+             writer.Finish();
+    } else {
+        TKvJpegBandWriter writer;
+        if (!writer.Begin(width, height, job.Quality, job.Resolution, file)) {
+            file.cancelWriting();
+            return erNoMemory;
+        }
+        ok = RenderPageInBands(composer, job.Resolution, 360, job.Options, PageBandHeight(width, writer.RowMultiple()),
+                               boTopDown, [&](TKvBitmap& band, int) { return writer.Add(band); }, progress);
+        ok = ok && writer.Finish();
+        writeFailed = writer.WriteFailed();
+    }
+    if (!ok) {
+        file.cancelWriting();
+        return writeFailed ? erUnableSave : erNoMemory;
+    }
+    if (progress)
+        progress->Step();
+    return CommitSaveFile(file) ? erDone : erUnableSave;
+}
+
 // One page: render, then write. The JPEG is compressed in memory and the rendered picture
 // released before the file is written, so a page never needs both at full size for long.
 TKvExportResult ExportOne(TKvXPageComposer& composer, const TKvExportJob& job, const QString& path,
                           TKvProgress* progress)
 {
+    int width = 0, height = 0;
+    if (StreamsInBands(composer, job, width, height))
+        return ExportInBands(composer, job, path, width, height, progress);
     TKvBitmap picture;
     if (!composer.RenderToPicture(picture, job.Resolution, progress, 360, job.Options) || picture.Empty())
         return erNoMemory;

@@ -53,23 +53,31 @@ public:
 
     void Release(TMapping* mapping)
     {
-        TMapping* drop = nullptr;
+        std::vector<TMapping*> drop;
         {
             std::lock_guard<std::mutex> lock(FLock);
             FKept.push_back(mapping);
-            if (FKept.size() > MaxKept) {
-                drop = FKept.front();
+            size_t kept = 0;
+            for (const TMapping* m : FKept)
+                kept += m->Size;
+            // The oldest go first; a mapping larger than the bound is never kept, so the memory
+            // of a page exported in bands is not held up by the large item pictures it released.
+            while (!FKept.empty() && (FKept.size() > MaxKept || kept > MaxKeptBytes)) {
+                kept -= FKept.front()->Size;
+                drop.push_back(FKept.front());
                 FKept.erase(FKept.begin());
             }
         }
-        if (drop) {
-            munmap(drop->Address, drop->Size);
-            delete drop;
+        for (TMapping* m : drop) {
+            munmap(m->Address, m->Size);
+            delete m;
         }
     }
 
 private:
     static constexpr size_t MaxKept = 2;
+    // Enough for two screen pages or export bands, or one 300-DPI page picture.
+    static constexpr size_t MaxKeptBytes = size_t(64) << 20;
     std::mutex FLock;
     std::vector<TMapping*> FKept;
 };

@@ -413,15 +413,16 @@ bool BmpReadSize(const QByteArray& data, int& width, int& height)
     return true;
 }
 
-bool BmpWrite(const TKvBitmap& bitmap, QIODevice& device, int dpi)
+bool TKvBmpBandWriter::Begin(int width, int height, int bytesPerPixel, int dpi, QIODevice& device)
 {
-    if (bitmap.Empty())
+    FDevice = nullptr;
+    FFailed = true;
+    if (width <= 0 || height <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4))
         return false;
-    const int bpp = bitmap.BytesPerPixel();
-    const qint64 w = bitmap.Width(), h = bitmap.Height();
-    const qint64 rowBytes = w * bpp;
-    const qint64 stride = (rowBytes + 3) / 4 * 4;
-    const qint64 imageSize = stride * h;
+    const qint64 w = width, h = height;
+    FRowBytes = w * bytesPerPixel;
+    FStride = (FRowBytes + 3) / 4 * 4;
+    const qint64 imageSize = FStride * h;
     const qint64 fileSize = FileHeaderSize + InfoHeaderSize + imageSize;
     if (fileSize > qint64(0xFFFFFFFFu)) // the format's size fields are 32 bits
         return false;
@@ -438,7 +439,7 @@ bool BmpWrite(const TKvBitmap& bitmap, QIODevice& device, int dpi)
     Put32(q, quint32(w));
     Put32(q, quint32(h)); // positive: bottom-up
     Put16(q, 1);
-    Put16(q, quint16(bpp * 8));
+    Put16(q, quint16(bytesPerPixel * 8));
     Put32(q, BI_RGB);
     Put32(q, quint32(imageSize));
     Put32(q, pelsPerMeter);
@@ -447,16 +448,42 @@ bool BmpWrite(const TKvBitmap& bitmap, QIODevice& device, int dpi)
     Put32(q, 0);
     if (device.write(reinterpret_cast<const char*>(header), sizeof header) != qint64(sizeof header))
         return false;
+    FDevice = &device;
+    FWidth = width;
+    FBytesPerPixel = bytesPerPixel;
+    FRowsLeft = height;
+    FRow.assign(size_t(FStride), 0);
+    FFailed = false;
+    return true;
+}
 
+bool TKvBmpBandWriter::Add(const TKvBitmap& band)
+{
+    if (FFailed || band.Empty() || band.Width() != FWidth || band.BytesPerPixel() != FBytesPerPixel ||
+        band.Height() > FRowsLeft) {
+        FFailed = true;
+        return false;
+    }
     // TKvBitmap rows already hold B,G,R(,A) in file order; only the padding differs, so each row
     // goes out through one small buffer.
-    std::vector<char> row(size_t(stride), 0);
-    for (qint64 y = h - 1; y >= 0; --y) {
-        std::memcpy(row.data(), bitmap.ScanLine(int(y)), size_t(rowBytes));
-        if (device.write(row.data(), stride) != stride)
+    for (int y = band.Height() - 1; y >= 0; --y) {
+        std::memcpy(FRow.data(), band.ScanLine(y), size_t(FRowBytes));
+        if (FDevice->write(FRow.data(), FStride) != FStride) {
+            FFailed = true;
             return false;
+        }
     }
+    FRowsLeft -= band.Height();
     return true;
+}
+
+bool BmpWrite(const TKvBitmap& bitmap, QIODevice& device, int dpi)
+{
+    if (bitmap.Empty())
+        return false;
+    TKvBmpBandWriter writer;
+    return writer.Begin(bitmap.Width(), bitmap.Height(), bitmap.BytesPerPixel(), dpi, device) && writer.Add(bitmap) &&
+           writer.Finish();
 }
 
 bool BmpEncode(const TKvBitmap& bitmap, QByteArray& bytes, int dpi)

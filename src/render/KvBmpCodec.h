@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QString>
 
+#include <vector>
+
 class QIODevice;
 class TKvBitmap;
 
@@ -35,3 +37,22 @@ bool BmpWrite(const TKvBitmap& bitmap, QIODevice& device, int dpi = 0);
 bool BmpEncode(const TKvBitmap& bitmap, QByteArray& bytes, int dpi = 0);
 // Writes through a temporary file; the target is replaced only after a complete write.
 bool BmpSaveToFile(const TKvBitmap& bitmap, const QString& path, int dpi = 0);
+
+// Writes a BMP file from bands handed over bottom to top (the file's own order), without the whole
+// picture: the bytes BmpWrite writes from the whole picture.
+class TKvBmpBandWriter {
+public:
+    // Writes the headers; false when the picture is too large for the format or the write failed.
+    bool Begin(int width, int height, int bytesPerPixel, int dpi, QIODevice& device);
+    // The next band up: its last row is the one above the rows written so far.
+    bool Add(const TKvBitmap& band);
+    // False unless every row was added.
+    bool Finish() const { return !FFailed && FRowsLeft == 0; }
+
+private:
+    QIODevice* FDevice = nullptr;
+    int FWidth = 0, FBytesPerPixel = 0, FRowsLeft = 0;
+    qint64 FRowBytes = 0, FStride = 0;
+    std::vector<char> FRow;
+    bool FFailed = true;
+};

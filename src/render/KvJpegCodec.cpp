@@ -218,10 +218,9 @@ bool DecodeInto(const QByteArray& data, QImage& out)
 
 // Everything one picture's encoders share: the same size, quality, tables and density, whichever
 // rows they are given.
-void Configure(jpeg_compress_struct& cinfo, const TKvBitmap& bitmap, int rows, int quality, int dpi)
+void Configure(jpeg_compress_struct& cinfo, int width, bool wide, int rows, int quality, int dpi)
 {
-    const bool wide = bitmap.PixelFormat() == pf32bit;
-    cinfo.image_width = JDIMENSION(bitmap.Width());
+    cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(rows);
     cinfo.input_components = wide ? 4 : 3;
     cinfo.in_color_space = wide ? JCS_EXT_BGRX : JCS_EXT_BGR;
@@ -232,6 +231,11 @@ void Configure(jpeg_compress_struct& cinfo, const TKvBitmap& bitmap, int rows, i
         cinfo.X_density = UINT16(std::min(dpi, 65535));
         cinfo.Y_density = cinfo.X_density;
     }
+}
+
+void Configure(jpeg_compress_struct& cinfo, const TKvBitmap& bitmap, int rows, int quality, int dpi)
+{
+    Configure(cinfo, bitmap.Width(), bitmap.PixelFormat() == pf32bit, rows, quality, dpi);
 }
 
 // Hands rows FirstRow.. of Bitmap to a started compressor until it has all image_height rows. The
@@ -491,7 +495,7 @@ bool Splice(const std::vector<TJpegPiece>& pieces, const int height, QIODevice& 
 }
 
 // The MCU size libjpeg chooses for this picture with our settings (16 x 16 with 4:2:0 sampling).
-bool McuSize(const TKvBitmap& bitmap, const int quality, const int dpi, int& width, int& height)
+bool McuSize(const int pictureWidth, const bool wide, const int quality, const int dpi, int& width, int& height)
 {
     jpeg_compress_struct cinfo;
     TJpegError error;
@@ -502,7 +506,7 @@ bool McuSize(const TKvBitmap& bitmap, const int quality, const int dpi, int& wid
         return false;
     }
     jpeg_create_compress(&cinfo);
-    Configure(cinfo, bitmap, bitmap.Height(), quality, dpi);
+    Configure(cinfo, pictureWidth, wide, 1, quality, dpi);
     int h = 1, v = 1;
     // A single component is coded block by block, whatever its sampling factors.
     if (cinfo.num_components > 1)
@@ -513,6 +517,36 @@ bool McuSize(const TKvBitmap& bitmap, const int quality, const int dpi, int& wid
     width = DCTSIZE * h;
     height = DCTSIZE * v;
     jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+// How a picture of this size is cut into strips: one restart interval per MCU row, at least
+// PerPiece intervals a strip. Split is false when the picture is too small to be cut (it is then
+// written in one plain pass) or its rows are too long for a restart interval.
+struct TStripPlan {
+    bool Split = false;
+    unsigned RestartInterval = 0;
+    int IntervalRows = 0;
+    int Intervals = 0;
+    int PerPiece = 0;
+};
+
+bool PlanStrips(const int width, const int height, const bool wide, const int quality, const int dpi, TStripPlan& plan)
+{
+    plan = TStripPlan();
+    int mcuWidth = 0, mcuHeight = 0;
+    if (!McuSize(width, wide, quality, dpi, mcuWidth, mcuHeight))
+        return false;
+    plan.IntervalRows = mcuHeight;
+    const qint64 mcusPerRow = (width + mcuWidth - 1) / mcuWidth;
+    if (qint64(width) * height < JpegParallelPiecePixels || mcusPerRow > MaxRestartInterval)
+        return true;
+    plan.RestartInterval = unsigned(mcusPerRow);
+    plan.Intervals = (height + mcuHeight - 1) / mcuHeight;
+    const qint64 intervalPixels = qint64(width) * mcuHeight;
+    const qint64 forPixels = (JpegParallelPiecePixels + intervalPixels - 1) / intervalPixels;
+    plan.PerPiece = int(std::max<qint64>(MinIntervalsPerPiece, forPixels));
+    plan.Split = plan.Intervals >= 2 * plan.PerPiece;
     return true;
 }
 
@@ -528,22 +562,17 @@ TPiecesResult CompressInPieces(const TKvBitmap& bitmap, const int quality, QIODe
 {
     onePassRestarts = 0;
     try {
-        int mcuWidth = 0, mcuHeight = 0;
-        if (!McuSize(bitmap, quality, dpi, mcuWidth, mcuHeight))
+        TStripPlan plan;
+        if (!PlanStrips(bitmap.Width(), bitmap.Height(), bitmap.PixelFormat() == pf32bit, quality, dpi, plan))
             return TPiecesResult::Failed;
-        const int width = bitmap.Width(), height = bitmap.Height();
-        const qint64 mcusPerRow = (width + mcuWidth - 1) / mcuWidth;
-        if (mcusPerRow > MaxRestartInterval)
-            return TPiecesResult::OnePass; // not even one MCU row fits a restart interval
-        const unsigned restartInterval = unsigned(mcusPerRow);
-        const int intervalRows = mcuHeight;
-        const int intervals = (height + intervalRows - 1) / intervalRows;
-        const qint64 intervalPixels = qint64(width) * intervalRows;
-        const qint64 forPixels = (JpegParallelPiecePixels + intervalPixels - 1) / intervalPixels;
-        const int perPiece = int(std::max<qint64>(MinIntervalsPerPiece, forPixels));
-        // Indexed by the first interval of each piece; the other entries stay empty.
-        if (intervals < 2 * perPiece)
+        if (!plan.Split)
             return TPiecesResult::OnePass; // too small to split, even with threads to spare
+        const int width = bitmap.Width(), height = bitmap.Height();
+        const unsigned restartInterval = plan.RestartInterval;
+        const int intervalRows = plan.IntervalRows;
+        const int intervals = plan.Intervals;
+        const int perPiece = plan.PerPiece;
+        // Indexed by the first interval of each piece; the other entries stay empty.
         std::vector<TJpegPiece> pieces(static_cast<size_t>(intervals));
         bool onePass = false;
         ParallelBands(intervals, perPiece, [&](int from, int to) {
@@ -642,4 +671,109 @@ bool JpegSaveToFile(const TKvBitmap& bitmap, int quality, const QString& path, i
         return false;
     }
     return CommitSaveFile(file);
+}
+
+// ---- Pictures handed over in bands ----
+
+bool JpegStreamsInBands(int width, int height, int quality, int dpi)
+{
+    TStripPlan plan;
+    return width > 0 && height > 0 && width <= JPEG_MAX_DIMENSION && height <= JPEG_MAX_DIMENSION &&
+           PlanStrips(width, height, false, std::clamp(quality, JpegMinQuality, JpegMaxQuality), dpi, plan) &&
+           plan.Split;
+}
+
+int JpegBandRowMultiple(int width, int quality, int dpi)
+{
+    int mcuWidth = 0, mcuHeight = 0;
+    if (!McuSize(std::max(1, width), false, std::clamp(quality, JpegMinQuality, JpegMaxQuality), dpi, mcuWidth, mcuHeight))
+        return DCTSIZE;
+    return mcuHeight;
+}
+
+bool TKvJpegBandWriter::Begin(int width, int height, int quality, int dpi, QIODevice& device)
+{
+    FDevice = &device;
+    FWidth = width;
+    FHeight = height;
+    FQuality = std::clamp(quality, JpegMinQuality, JpegMaxQuality);
+    FDpi = dpi;
+    FRowsDone = 0;
+    FFailed = !JpegStreamsInBands(width, height, FQuality, dpi);
+    return !FFailed;
+}
+
+int TKvJpegBandWriter::RowMultiple() const
+{
+    return JpegBandRowMultiple(FWidth, FQuality, FDpi);
+}
+
+bool TKvJpegBandWriter::Add(const TKvBitmap& band)
+{
+    if (FFailed || !FDevice || band.Empty() || band.Width() != FWidth || band.PixelFormat() != pf24bit ||
+        FRowsDone + band.Height() > FHeight)
+        return Fail();
+    try {
+        TStripPlan plan;
+        if (!PlanStrips(FWidth, FHeight, false, FQuality, FDpi, plan) || !plan.Split)
+            return Fail();
+        const int rows = band.Height();
+        // Strips are whole restart intervals: only the last band may end inside one.
+        if (FRowsDone % plan.IntervalRows != 0 || (rows % plan.IntervalRows != 0 && FRowsDone + rows != FHeight))
+            return Fail();
+        const int firstInterval = FRowsDone / plan.IntervalRows;
+        const int intervals = (rows + plan.IntervalRows - 1) / plan.IntervalRows;
+        std::vector<TJpegPiece> pieces(static_cast<size_t>(intervals));
+        // Any cut of the intervals gives the same bytes, so the band's strips go to the threads
+        // as the whole picture's would.
+        ParallelBands(intervals, plan.PerPiece, [&](int from, int to) {
+            TJpegPiece& piece = pieces[size_t(from)];
+            piece.FirstInterval = firstInterval + from;
+            piece.Intervals = to - from;
+            piece.FirstRow = from * plan.IntervalRows;
+            piece.Rows = std::min(rows, to * plan.IntervalRows) - piece.FirstRow;
+            piece.Capacity = std::max<size_t>(64 * 1024, size_t(FWidth) * size_t(piece.Rows) / 8);
+            piece.Done = CompressPiece(band, FQuality, FDpi, plan.RestartInterval, piece) &&
+                         FindScan(piece, plan.RestartInterval) && NumberRestarts(piece);
+        });
+        for (const TJpegPiece& piece : pieces) {
+            if (piece.Rows == 0)
+                continue;
+            if (!piece.Done)
+                return Fail();
+            if (piece.FirstInterval == 0) {
+                // The header of the first strip, with the whole picture's height.
+                std::vector<unsigned char> header(piece.Data, piece.Data + piece.ScanAt);
+                header[piece.FrameAt + 5] = static_cast<unsigned char>(FHeight >> 8);
+                header[piece.FrameAt + 6] = static_cast<unsigned char>(FHeight & 0xFF);
+                if (!Put(*FDevice, header.data(), header.size()))
+                    return Fail(true);
+            } else {
+                const unsigned char restart[2] = {0xFF, static_cast<unsigned char>(0xD0 + ((piece.FirstInterval - 1) & 7))};
+                if (!Put(*FDevice, restart, 2))
+                    return Fail(true);
+            }
+            if (!Put(*FDevice, piece.Data + piece.ScanAt, piece.Size - 2 - piece.ScanAt))
+                return Fail(true);
+        }
+        FRowsDone += rows;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return Fail();
+    }
+}
+
+bool TKvJpegBandWriter::Finish()
+{
+    if (FFailed || !FDevice || FRowsDone != FHeight)
+        return Fail();
+    const unsigned char end[2] = {0xFF, 0xD9};
+    return Put(*FDevice, end, 2) || Fail(true);
+}
+
+bool TKvJpegBandWriter::Fail(bool writing)
+{
+    FFailed = true;
+    FWriteFailed = FWriteFailed || writing;
+    return false;
 }

@@ -34,3 +34,32 @@ bool JpegWrite(const TKvBitmap& bitmap, int quality, QIODevice& device, int dpi 
 bool JpegEncode(const TKvBitmap& bitmap, int quality, QByteArray& bytes, int dpi = 0);
 // Writes through a temporary file; the target is replaced only after a complete write.
 bool JpegSaveToFile(const TKvBitmap& bitmap, int quality, const QString& path, int dpi = 0);
+
+// Whether a 24-bit picture of this size is written in strips joined at restart markers, and so can
+// be handed to TKvJpegBandWriter band by band (JpegWrite writes the same file from the whole
+// picture). Smaller pictures are written in one plain pass and need the whole picture.
+bool JpegStreamsInBands(int width, int height, int quality, int dpi = 0);
+// The rows of every band but the last must be a multiple of this (the MCU height).
+int JpegBandRowMultiple(int width, int quality, int dpi = 0);
+
+// Writes a JPEG file from 24-bit bands handed over top to bottom, without the whole picture: each
+// band is compressed as whole restart intervals on the worker threads and written at once. The
+// file is byte for byte the one JpegWrite writes from the whole picture.
+class TKvJpegBandWriter {
+public:
+    // False when the picture is not one that streams (JpegStreamsInBands).
+    bool Begin(int width, int height, int quality, int dpi, QIODevice& device);
+    int RowMultiple() const;
+    bool Add(const TKvBitmap& band);
+    // Ends the file; false unless every row was added.
+    bool Finish();
+    // After a failure: whether it was the device that refused the bytes (else compression failed).
+    bool WriteFailed() const { return FWriteFailed; }
+
+private:
+    bool Fail(bool writing = false);
+
+    QIODevice* FDevice = nullptr;
+    int FWidth = 0, FHeight = 0, FQuality = 0, FDpi = 0, FRowsDone = 0;
+    bool FFailed = true, FWriteFailed = false;
+};

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -642,3 +644,45 @@ TEST(KvBmpCodec, SavesToFileThroughATemporaryFile)
 }
 
 } // namespace
+
+TEST(KvBmpCodec, BandsFromTheBottomUpWriteTheFileOfTheWholePicture)
+{
+    for (const TKvPixelFormat format : {pf24bit, pf32bit}) {
+        // 37 pixels make rows that need padding in 24 bits.
+        TKvBitmap picture(37, 50, format);
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width() * picture.BytesPerPixel(); ++x)
+                picture.ScanLine(y)[x] = uchar(x * 7 + y * 13);
+        QByteArray whole;
+        ASSERT_TRUE(BmpEncode(picture, whole, 300));
+        auto rows = [&](int top, int count) {
+            TKvBitmap band(picture.Width(), count, format);
+            for (int y = 0; y < count; ++y)
+                std::memcpy(band.ScanLine(y), picture.ScanLine(top + y), size_t(picture.Width() * picture.BytesPerPixel()));
+            return band;
+        };
+        for (const int height : {1, 7, 50}) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            TKvBmpBandWriter writer;
+            ASSERT_TRUE(writer.Begin(37, 50, picture.BytesPerPixel(), 300, buffer));
+            // The file holds the bottom row first: the bands go from the bottom of the picture up.
+            for (int bottom = 50; bottom > 0; bottom -= height) {
+                const int top = std::max(0, bottom - height);
+                ASSERT_TRUE(writer.Add(rows(top, bottom - top)));
+            }
+            ASSERT_TRUE(writer.Finish());
+            EXPECT_TRUE(bytes == whole) << height << " rows a band";
+        }
+        // A file with rows missing, or with more rows than its header says, is never finished.
+        QBuffer buffer;
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        TKvBmpBandWriter shortWriter;
+        ASSERT_TRUE(shortWriter.Begin(37, 50, picture.BytesPerPixel(), 0, buffer));
+        ASSERT_TRUE(shortWriter.Add(rows(10, 40)));
+        EXPECT_FALSE(shortWriter.Finish());
+        EXPECT_FALSE(shortWriter.Add(rows(0, 11)));
+        EXPECT_FALSE(shortWriter.Finish());
+    }
+}

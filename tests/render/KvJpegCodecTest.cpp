@@ -11,11 +11,14 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <new>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -559,3 +562,97 @@ TEST(KvJpegCodec, SplitWriteErrorsFailTheWholeWrite)
 }
 
 } // namespace
+
+// ---- Pictures handed over in bands ----
+
+namespace {
+
+TKvBitmap Rows(const TKvBitmap& picture, int top, int rows)
+{
+    TKvBitmap band(picture.Width(), rows, picture.PixelFormat());
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(band.ScanLine(y), picture.ScanLine(top + y), size_t(picture.Width()) * size_t(picture.BytesPerPixel()));
+    return band;
+}
+
+// A device that takes Limit bytes and refuses the rest.
+class TShortDevice : public QBuffer {
+public:
+    explicit TShortDevice(qint64 limit) : FLimit(limit) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (pos() + size > FLimit)
+            return -1;
+        return QBuffer::writeData(data, size);
+    }
+
+private:
+    qint64 FLimit;
+};
+
+} // namespace
+
+TEST(KvJpegCodec, BandsWriteTheFileOfTheWholePicture)
+{
+    const TKvBitmap picture = PagePicture(1200, 1000, pf24bit);
+    ASSERT_TRUE(JpegStreamsInBands(1200, 1000, 90, 300));
+    EXPECT_FALSE(JpegStreamsInBands(600, 800, 90, 300)) << "a picture this small is one plain pass";
+    ASSERT_EQ(JpegBandRowMultiple(1200, 90, 300), 16);
+    const QByteArray whole = EncodeWithThreads(picture, 90, 2, 300);
+    // Bands of one MCU row, of a few, of more than a strip, and the whole picture as one band; the
+    // last band ends inside an MCU row (1000 is no multiple of 16).
+    for (const int threads : {1, 2})
+        for (const int rows : {16, 48, 400, 1008}) {
+            const TThreadLimit limit(threads);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            TKvJpegBandWriter writer;
+            ASSERT_TRUE(writer.Begin(1200, 1000, 90, 300, buffer));
+            for (int top = 0; top < 1000; top += rows)
+                ASSERT_TRUE(writer.Add(Rows(picture, top, std::min(rows, 1000 - top))));
+            ASSERT_TRUE(writer.Finish());
+            EXPECT_TRUE(bytes == whole) << rows << " rows a band on " << threads << " threads";
+        }
+}
+
+TEST(KvJpegCodec, BandWriterRefusesWhatWouldMakeABrokenFile)
+{
+    // Rows to hand over come from a taller picture, so that a band can reach past the 1000 rows
+    // the writer was told.
+    const TKvBitmap picture = PagePicture(1200, 1100, pf24bit);
+    struct Case {
+        const char* what;
+        std::vector<int> bands; // rows of each band handed over
+    };
+    const Case cases[] = {
+        {"rows missing at the end", {512, 400}},
+        {"a band that ends inside an MCU row before the last", {500, 500}},
+        {"more rows than the picture", {512, 512}},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        TKvJpegBandWriter writer;
+        ASSERT_TRUE(writer.Begin(1200, 1000, 90, 0, buffer));
+        bool accepted = true;
+        int top = 0;
+        for (const int rows : c.bands) {
+            accepted = accepted && writer.Add(Rows(picture, top, rows));
+            top += rows;
+        }
+        EXPECT_FALSE(accepted && writer.Finish()) << c.what;
+        EXPECT_FALSE(writer.WriteFailed()) << c.what;
+    }
+    // A device that stops taking bytes is told apart from a compression failure.
+    TShortDevice device(1000);
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    TKvJpegBandWriter writer;
+    ASSERT_TRUE(writer.Begin(1200, 1000, 90, 0, device));
+    EXPECT_FALSE(writer.Add(Rows(picture, 0, 512)));
+    EXPECT_TRUE(writer.WriteFailed());
+    EXPECT_FALSE(writer.Finish());
+}

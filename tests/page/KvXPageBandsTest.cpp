@@ -1,0 +1,188 @@
+#include "calendar/KvXCalendar.h"
+#include "calendar/KvXSkinBaseW1.h"
+#include "page/KvXDesignBase.h"
+#include "page/KvXPageBands.h"
+#include "page/KvXPageExport.h"
+#include "render/KvBmpCodec.h"
+#include "render/KvJpegCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <vector>
+
+// Rendering a page in bands must give exactly the bytes of the page rendered whole, whatever the
+// band height: every effect that reaches across rows (frames, shadows, gradients, embossed pictures
+// and texts, stretched and tiled pictures, texts cut by a band edge) is painted at its place on the
+// page, not at its place in the band.
+
+namespace {
+
+struct LoadedPage {
+    TWHolidayBase holidays;
+    TDorrimDesignBase document;
+    TKvXPageComposer composer;
+
+    bool Load(const QString& path)
+    {
+        if (!document.LoadFromFile(path))
+            return false;
+        TKvXDesignCollection& page = composer.Collection();
+        page.SetHolidayBase(&holidays);
+        document.LoadToCollection(page);
+        page.RebuildGroups();
+        page.SortByZ();
+        composer.PageWidth = page.PageWidth();
+        composer.PageHeight = page.PageHeight();
+        return true;
+    }
+};
+
+QStringList ShippedPages()
+{
+    QStringList files;
+    const QString root = QStringLiteral(DORRIMAL_SOURCE_DIR);
+    for (const QString& folder : {QStringLiteral("/data/samples"), QStringLiteral("/data/Templates")}) {
+        const QDir dir(root + folder);
+        for (const QString& name : dir.entryList({QStringLiteral("*.vqp"), QStringLiteral("*.vqt")}, QDir::Files, QDir::Name))
+            files.append(dir.filePath(name));
+    }
+    return files;
+}
+
+// The first row where Banded differs from Whole, or -1.
+int FirstDifferentRow(const TKvBitmap& whole, const TKvBitmap& banded)
+{
+    const size_t bytes = size_t(whole.Width()) * 3;
+    for (int y = 0; y < whole.Height(); ++y)
+        if (std::memcmp(whole.ScanLine(y), banded.ScanLine(y), bytes) != 0)
+            return y;
+    return -1;
+}
+
+struct BandCase {
+    int dpi;
+    std::vector<int> heights;
+};
+
+} // namespace
+
+TEST(PageBands, EveryShippedPageRendersTheSameInBandsOfAnyHeight)
+{
+    SetThisDate(QDate(2027, 3, 15));
+    // Heights from a single row up to more than the page; odd ones cut through everything.
+    const std::vector<BandCase> table = {
+        {72, {1, 2, 3, 7, 16, 100, 5000}},
+        {150, {1, 13, 64, 500}},
+        {300, {1, 16, 333, 1024}},
+        {600, {7, 256, 2000}},
+    };
+    const QStringList pages = ShippedPages();
+    ASSERT_GE(pages.size(), 9);
+    for (const QString& path : pages) {
+        LoadedPage page;
+        ASSERT_TRUE(page.Load(path)) << path.toStdString();
+        for (const BandCase& c : table) {
+            TKvBitmap whole;
+            ASSERT_TRUE(page.composer.RenderToPicture(whole, c.dpi, nullptr, 360));
+            for (size_t i = 0; i < c.heights.size(); ++i) {
+                const int height = c.heights[i];
+                const TKvBandOrder order = i % 2 ? boBottomUp : boTopDown;
+                TKvBitmap banded(whole.Width(), whole.Height(), pf24bit);
+                int covered = 0;
+                const bool ok = RenderPageInBands(page.composer, c.dpi, 360, {dpo24bit}, height, order,
+                                                  [&](TKvBitmap& band, int top) {
+                                                      EXPECT_EQ(band.Width(), whole.Width());
+                                                      for (int y = 0; y < band.Height(); ++y)
+                                                          std::memcpy(banded.ScanLine(top + y), band.ScanLine(y),
+                                                                      size_t(band.Width()) * 3);
+                                                      covered += band.Height();
+                                                      return true;
+                                                  });
+                ASSERT_TRUE(ok);
+                EXPECT_EQ(covered, whole.Height());
+                EXPECT_EQ(FirstDifferentRow(whole, banded), -1)
+                    << QFileInfo(path).fileName().toStdString() << " at " << c.dpi << " DPI in bands of " << height
+                    << (order == boBottomUp ? " rows, bottom up" : " rows, top down");
+                EXPECT_TRUE(page.composer.Collection().CachePictures());
+            }
+        }
+    }
+}
+
+TEST(PageBands, ProofsAndTheProgressStepsFollowTheWholeRender)
+{
+    LoadedPage page;
+    ASSERT_TRUE(page.Load(QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/gallery.vqp")));
+    TKvBitmap whole;
+    ASSERT_TRUE(page.composer.RenderToPicture(whole, 100, nullptr, 360, {dpo24bit, dpoPrintProof}));
+    struct Steps : TKvProgress {
+        int steps = -1, done = 0;
+        void SetSteps(int count) override { steps = count; }
+        void Step() override { ++done; }
+    } progress;
+    TKvBitmap banded(whole.Width(), whole.Height(), pf24bit);
+    ASSERT_TRUE(RenderPageInBands(page.composer, 100, 360, {dpo24bit, dpoPrintProof}, 37, boTopDown,
+                                  [&](TKvBitmap& band, int top) {
+                                      for (int y = 0; y < band.Height(); ++y)
+                                          std::memcpy(banded.ScanLine(top + y), band.ScanLine(y), size_t(band.Width()) * 3);
+                                      return true;
+                                  },
+                                  &progress));
+    EXPECT_EQ(FirstDifferentRow(whole, banded), -1);
+    EXPECT_EQ(progress.steps, page.composer.Collection().Count() + 4);
+    EXPECT_EQ(progress.done, progress.steps);
+    // A sink that refuses a band fails the render.
+    int calls = 0;
+    EXPECT_FALSE(RenderPageInBands(page.composer, 100, 360, {dpo24bit}, 37, boTopDown, [&](TKvBitmap&, int) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(PageBands, StreamedExportsAreTheFilesOfTheWholePage)
+{
+    // JPEG pages large enough to be written in strips, and BMP pages of any size, are streamed
+    // band by band; the files are those the whole page gives.
+    SetThisDate(QDate(2027, 3, 15));
+    // Bands of a few dozen rows, so that every page is written in many of them.
+    struct BandPixels {
+        qint64 saved = PageBandPixels;
+        ~BandPixels() { PageBandPixels = saved; }
+    } restore;
+    PageBandPixels = 40000;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"gallery.vqp", "wall-calendar.vqp", "year-planner.vqp"}) {
+        LoadedPage page;
+        ASSERT_TRUE(page.Load(QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/") + QLatin1String(name)));
+        for (const int dpi : {72, 150, 300}) {
+            for (const int quality : {50, 100}) {
+                TKvBitmap whole;
+                ASSERT_TRUE(page.composer.RenderToPicture(whole, dpi, nullptr, 360));
+                QByteArray jpeg, bmp;
+                ASSERT_TRUE(JpegEncode(whole, quality, jpeg, dpi));
+                ASSERT_TRUE(BmpEncode(whole, bmp, dpi));
+                for (const TKvPictureFormat format : {pfmJpeg, pfmBmp}) {
+                    if (format == pfmBmp && quality != 100)
+                        continue;
+                    TKvExportJob job;
+                    job.FileName = dir.filePath(format == pfmJpeg ? QStringLiteral("page.jpg") : QStringLiteral("page.bmp"));
+                    job.Format = format;
+                    job.Resolution = dpi;
+                    job.Quality = quality;
+                    ASSERT_EQ(ExportPages(page.composer, job, nullptr).Result, erDone);
+                    QFile file(job.FileName);
+                    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                    EXPECT_TRUE(file.readAll() == (format == pfmJpeg ? jpeg : bmp))
+                        << name << " at " << dpi << " DPI, " << (format == pfmJpeg ? "JPEG" : "BMP") << " " << quality;
+                }
+            }
+        }
+    }
+}
