@@ -64,54 +64,71 @@ int FirstDifferentRow(const TKvBitmap& whole, const TKvBitmap& banded)
     return -1;
 }
 
-struct BandCase {
-    int dpi;
-    std::vector<int> heights;
-};
-
-} // namespace
-
-TEST(PageBands, EveryShippedPageRendersTheSameInBandsOfAnyHeight)
+// Renders every shipped page whole and in bands of each height at Dpi, and compares them.
+void ExpectBandsMatchTheWholePage(int dpi, const std::vector<int>& heights)
 {
     SetThisDate(QDate(2027, 3, 15));
-    // Heights from a single row up to more than the page; odd ones cut through everything.
-    const std::vector<BandCase> table = {
-        {72, {1, 2, 3, 7, 16, 100, 5000}},
-        {150, {1, 13, 64, 500}},
-        {300, {1, 16, 333, 1024}},
-        {600, {7, 256, 2000}},
-    };
     const QStringList pages = ShippedPages();
     ASSERT_GE(pages.size(), 9);
     for (const QString& path : pages) {
         LoadedPage page;
         ASSERT_TRUE(page.Load(path)) << path.toStdString();
-        for (const BandCase& c : table) {
-            TKvBitmap whole;
-            ASSERT_TRUE(page.composer.RenderToPicture(whole, c.dpi, nullptr, 360));
-            for (size_t i = 0; i < c.heights.size(); ++i) {
-                const int height = c.heights[i];
-                const TKvBandOrder order = i % 2 ? boBottomUp : boTopDown;
-                TKvBitmap banded(whole.Width(), whole.Height(), pf24bit);
-                int covered = 0;
-                const bool ok = RenderPageInBands(page.composer, c.dpi, 360, {dpo24bit}, height, order,
-                                                  [&](TKvBitmap& band, int top) {
-                                                      EXPECT_EQ(band.Width(), whole.Width());
-                                                      for (int y = 0; y < band.Height(); ++y)
-                                                          std::memcpy(banded.ScanLine(top + y), band.ScanLine(y),
-                                                                      size_t(band.Width()) * 3);
-                                                      covered += band.Height();
-                                                      return true;
-                                                  });
-                ASSERT_TRUE(ok);
-                EXPECT_EQ(covered, whole.Height());
-                EXPECT_EQ(FirstDifferentRow(whole, banded), -1)
-                    << QFileInfo(path).fileName().toStdString() << " at " << c.dpi << " DPI in bands of " << height
-                    << (order == boBottomUp ? " rows, bottom up" : " rows, top down");
-                EXPECT_TRUE(page.composer.Collection().CachePictures());
-            }
+        TKvBitmap whole;
+        ASSERT_TRUE(page.composer.RenderToPicture(whole, dpi, nullptr, 360));
+        for (size_t i = 0; i < heights.size(); ++i) {
+            const int height = heights[i];
+            const TKvBandOrder order = i % 2 ? boBottomUp : boTopDown;
+            TKvBitmap banded(whole.Width(), whole.Height(), pf24bit);
+            int covered = 0;
+            const bool ok = RenderPageInBands(page.composer, dpi, 360, {dpo24bit}, height, order,
+                                              [&](TKvBitmap& band, int top) {
+                                                  EXPECT_EQ(band.Width(), whole.Width());
+                                                  for (int y = 0; y < band.Height(); ++y)
+                                                      std::memcpy(banded.ScanLine(top + y), band.ScanLine(y),
+                                                                  size_t(band.Width()) * 3);
+                                                  covered += band.Height();
+                                                  return true;
+                                              });
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(covered, whole.Height());
+            EXPECT_EQ(FirstDifferentRow(whole, banded), -1)
+                << QFileInfo(path).fileName().toStdString() << " at " << dpi << " DPI in bands of " << height
+                << (order == boBottomUp ? " rows, bottom up" : " rows, top down");
+            EXPECT_TRUE(page.composer.Collection().CachePictures());
         }
     }
+}
+
+} // namespace
+
+// Heights from a single row up to more than the page; odd ones cut through everything. One test
+// per resolution, so that they run side by side. Under the sanitizers, which run every render many
+// times slower and look for memory faults rather than pixels, the finer heights of the larger
+// resolutions are left to the normal build.
+#ifdef DORRIMAL_SANITIZED
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
+TEST(PageBands, EveryShippedPageRendersTheSameInBandsAt72Dpi)
+{
+    ExpectBandsMatchTheWholePage(72, {1, 2, 3, 7, 16, 100, 5000});
+}
+
+TEST(PageBands, EveryShippedPageRendersTheSameInBandsAt150Dpi)
+{
+    ExpectBandsMatchTheWholePage(150, Sanitized ? std::vector<int>{13, 500} : std::vector<int>{1, 13, 64, 500});
+}
+
+TEST(PageBands, EveryShippedPageRendersTheSameInBandsAt300Dpi)
+{
+    ExpectBandsMatchTheWholePage(300, Sanitized ? std::vector<int>{333} : std::vector<int>{1, 16, 333, 1024});
+}
+
+TEST(PageBands, EveryShippedPageRendersTheSameInBandsAt600Dpi)
+{
+    ExpectBandsMatchTheWholePage(600, Sanitized ? std::vector<int>{2000} : std::vector<int>{7, 256, 2000});
 }
 
 TEST(PageBands, ProofsAndTheProgressStepsFollowTheWholeRender)
