@@ -406,7 +406,7 @@ void TKvXPageDesigner::DeleteSelection()
     }
     // Only the first selected item's lock counts.
     if (coll.Selection.Item(0)->Locked()) {
-        KvShowInformation(this, QStringLiteral("You cannot delete locked object!"));
+        KvShowInformation(this, KvWord("MsgCannotDeleteLocked", "You cannot delete locked object!"));
         return;
     }
     if (!KvAskYesNo(this, KvWord("MsgConfirmDeleteSelectedObject", "Are you sure you want to delete selected object?")))

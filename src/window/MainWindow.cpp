@@ -379,7 +379,22 @@ void TKvDorrimalForm::CreateMenus()
         const QList<QAction*> items = FLanguageGroup->actions();
         if (index >= 0 && index < items.size())
             items[index]->setChecked(true);
+        FollowLanguageNames();
     });
+}
+
+void TKvDorrimalForm::FollowLanguageNames()
+{
+    const TKvXFormatSettings before = FIni.CalendarFormat.FormatSettings;
+    if (!FLanguages.FollowCalendarNames(FIni.CalendarFormat.FormatSettings))
+        return;
+    FHistory.ReplaceNames(before, FIni.CalendarFormat.FormatSettings);
+    TKvXDesignCollection& page = FCalPage->Collection();
+    page.SetFormatSettings(FIni.CalendarFormat.FormatSettings);
+    page.LayoutDirty = true;
+    FCalPage->Rebuild();
+    if (FToolPanel->Item())
+        FToolPanel->Refresh();
 }
 
 void TKvDorrimalForm::RebuildLanguageMenu()
@@ -557,6 +572,10 @@ void TKvDorrimalForm::ApplyLanguage()
             (*it)->setText(0, NodeText(item));
     FTreeGuard = guard;
     SetUserDefinedPaperName(Word("CapUserDefined"));
+    if (FPrj && FPrj->OpenDlg())
+        FPrj->OpenDlg()->Filter = ProjectFilter(false);
+    if (FPrj && FPrj->SaveDlg())
+        FPrj->SaveDlg()->Filter = ProjectFilter(true);
     RefreshPaperStatus();
     RefreshFileStatus();
     UpdateUndoActions();
@@ -780,6 +799,8 @@ void TKvDorrimalForm::LoadSettings()
     LoadSettingsFile(FIni);
     FLanguages.Setup(FIni.LangID);
     RebuildLanguageMenu();
+    // Names the settings hold from another language's defaults take this language's.
+    FLanguages.FollowCalendarNames(FIni.CalendarFormat.FormatSettings);
     FPrj->LoadRecent(FIni.RecentFiles);
     FCalPage->Collection().SetFormatSettings(FIni.CalendarFormat.FormatSettings);
     FOutput->ApplyState(FIni.ExportFormState);
