@@ -140,6 +140,10 @@ bool TKvXLanguageListModel::SelectLanguage(int index)
     // Set before the callbacks run, so that a window refreshing its texts finds the new names.
     SetCalendarLocale(LanguageLocale(header.LangID));
     UseQtTranslations(LanguageLocale(header.LangID));
+    // A change of Qt's translation posts a language-change event to every window, on which Qt's
+    // button boxes write their own captions back; delivered now, before the callbacks, the
+    // captions of the word list come last and stay.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     const int previous = FCurrentIndex;
     FCurrentIndex = index;
     FCurrentLangID = header.LangID;

@@ -204,6 +204,10 @@ private:
     std::unique_ptr<TKvDorrimalForm> WindowIn(const QString& language);
     // Opens a window through Action, collects its texts and clipped captions, and closes it.
     void Visit(TKvDorrimalForm* form, const char* action, QList<TShown>& shown, QStringList& clipped);
+    // With DORRIMAL_SCREENSHOTS=folder, every window walked is saved there as "<language>-<name>.png".
+    void Screenshot(QWidget* window, const QString& name) const;
+
+    QString FLanguageTag;
 
     std::optional<testsupport::THomeFolder> FHome;
 };
@@ -242,6 +246,7 @@ void LanguagesTest::Visit(TKvDorrimalForm* form, const char* action, QList<TShow
         // A dialog that opens another one (a question first) is walked too, one after the other.
         shown += ShownTexts(w);
         clipped += Clipped(w);
+        Screenshot(w, QString::fromLatin1(action));
         seen = true;
         if (auto* dialog = qobject_cast<QDialog*>(w))
             dialog->reject();
@@ -251,6 +256,13 @@ void LanguagesTest::Visit(TKvDorrimalForm* form, const char* action, QList<TShow
     });
     form->Action(QString::fromLatin1(action))->trigger();
     QTRY_VERIFY2(seen, action);
+}
+
+void LanguagesTest::Screenshot(QWidget* window, const QString& name) const
+{
+    const QString folder = qEnvironmentVariable("DORRIMAL_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, FLanguageTag, name));
 }
 
 void LanguagesTest::everyWindowSpeaksTheLanguage_data()
@@ -274,6 +286,7 @@ void LanguagesTest::everyWindowSpeaksTheLanguage()
                                   - QSet<QString>(same.begin(), same.end());
     QVERIFY(english.contains(QStringLiteral("select")));
 
+    FLanguageTag = QString::fromLatin1(QTest::currentDataTag());
     auto f = WindowIn(language);
     QVERIFY(f);
     f->resize(1100, 800);
@@ -281,10 +294,12 @@ void LanguagesTest::everyWindowSpeaksTheLanguage()
     QStringList clipped;
     // The main window with its page panel, then with a month and its panel.
     shown += ShownTexts(f.get());
+    Screenshot(f.get(), QStringLiteral("window-page"));
     f->Action(QStringLiteral("actNewMonth"))->trigger();
     QVERIFY(f->ToolPanel()->Item());
     shown += ShownTexts(f.get());
     clipped += Clipped(f.get());
+    Screenshot(f.get(), QStringLiteral("window-month"));
     f->Action(QStringLiteral("actCopy"))->trigger();
     f->Prj()->SetModified(false);
     for (const char* action : {"actCalendarOptions", "actEditHolidays", "actExportJPG", "actExportYear",
@@ -298,6 +313,7 @@ void LanguagesTest::everyWindowSpeaksTheLanguage()
             break;
     QVERIFY(help);
     shown += ShownTexts(help->window());
+    Screenshot(help->window(), QStringLiteral("help"));
     QVERIFY(!help->toPlainText().contains(QStringLiteral("Velmora Dorrimal Help")));
     help->window()->close();
 
