@@ -217,6 +217,11 @@ void LanguagesTest::init()
     FHome.emplace();
     for (const char* name : {"deutsch", "francais", "espanol"})
         QVERIFY(FHome->AddLanguage(QString::fromLatin1(name)));
+    // The shipped templates with their titles, where the chooser finds them beside a program.
+    const QDir shipped(SourceFile(QStringLiteral("data/Templates")));
+    QVERIFY(QDir(FHome->Path()).mkdir(QStringLiteral("Templates")));
+    for (const QString& name : shipped.entryList({QStringLiteral("*.vqt"), QStringLiteral("titles-*.txt")}))
+        QVERIFY(QFile::copy(shipped.filePath(name), FHome->File(QStringLiteral("Templates/") + name)));
 }
 
 void LanguagesTest::cleanup()
