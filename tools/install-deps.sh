@@ -9,7 +9,7 @@ PACKAGES=(
   cmake g++ make libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev poppler-utils
   desktop-file-utils libxml2-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin dpkg-dev
-  openbox xdotool
+  openbox xdotool qt6-translations-l10n
 )
 
 missing=()

@@ -20,7 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # "Arial" in every page is drawn with Liberation Sans 2, whose metrics (and pixels) the layout is
 # made for; the older Liberation fonts draw differently.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fontconfig")
+# Qt's own dialogs and key names speak the chosen language only with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fontconfig, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 
 include(CPack)

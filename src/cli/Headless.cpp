@@ -18,7 +18,8 @@ namespace {
 // A file that is none of the documents this program writes: loading refuses it the same way.
 QString InvalidFileFormat(const QString& file)
 {
-    return QStringLiteral("Invalid file format %1!\r\nIt is not a project, template, holiday or settings file.").arg(file);
+    return HeadlessWord("MsgInvalidFileFormat", "Invalid file format %s!", {file}) + QStringLiteral("\r\n")
+           + HeadlessWord("MsgNotADocument", "It is not a project, template, holiday or settings file.");
 }
 
 } // namespace
@@ -127,7 +128,7 @@ int RunThumbnail(const TKvCommandLine& command)
     // Pictures are drawn as they are (no proof placeholders): a thumbnail shows the page.
     TKvBitmap picture;
     if (!headless.Composer.RenderToPicture(picture, dpi, nullptr, dpi, {dpo24bit}) || picture.Empty()) {
-        HeadlessFail(QStringLiteral("Not enough memory to perform the operation!"));
+        HeadlessFail(HeadlessWord("MsgNotEnoughMemory", "Not enough memory to perform the operation!"));
         return 1;
     }
     const QImage thumbnail = picture.Image()

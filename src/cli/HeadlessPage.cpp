@@ -1,15 +1,41 @@
 #include "cli/HeadlessPage.h"
 
 #include "calendar/KvXCalendar.h"
+#include "content/KvXLangList.h"
 #include "page/KvXPageExport.h"
 
 #include <QFileInfo>
 #include <cstdio>
 
+namespace {
+
+// The language the messages are printed in: the one the settings name, or the user's locale's
+// when they name none, as the window chooses. It lives for the run.
+TKvXLanguageListModel& HeadlessLanguages()
+{
+    static TKvXLanguageListModel* languages = nullptr;
+    if (!languages) {
+        languages = new TKvXLanguageListModel;
+        TDorrimIni ini;
+        LoadSettingsFile(ini);
+        languages->Setup(ini.LangID);
+    }
+    return *languages;
+}
+
+} // namespace
+
+QString HeadlessWord(const char* key, const char* english, const QStringList& args)
+{
+    const QString text = Translate(QString::fromLatin1(key));
+    return FillWord(text.isEmpty() ? QString::fromUtf8(english) : text, args);
+}
+
 void PrepareHeadlessRun(const TKvCommandLine& command)
 {
     if (command.Date.isValid())
         SetThisDate(command.Date);
+    HeadlessLanguages();
     UseSettingsCodePage();
 }
 
@@ -23,6 +49,9 @@ bool THeadlessPage::Load(const TKvCommandLine& command)
     TKvXDesignCollection& page = Composer.Collection();
     PrepareHolidayBase(Holidays);
     LoadStartupFiles(Ini, Holidays, page);
+    // Default names of another language give way to this one's, as the window's do.
+    if (HeadlessLanguages().FollowCalendarNames(Ini.CalendarFormat.FormatSettings))
+        page.SetFormatSettings(Ini.CalendarFormat.FormatSettings);
     Document.LoadToCollection(page);
     page.RebuildGroups();
     page.SortByZ();
@@ -36,7 +65,8 @@ bool THeadlessPage::FitsPictureFile(int dpi) const
     const TKvXDesignCollection& page = Composer.Collection();
     if (DevicePixels(dpi, page.PageWidth()) <= MaxExportSide && DevicePixels(dpi, page.PageHeight()) <= MaxExportSide)
         return true;
-    HeadlessFail(QStringLiteral("Unable to export images larger than 32767x32767 pixels!\r\nUse lower image resolution."));
+    HeadlessFail(HeadlessWord("MsgImageTooLarge",
+                              "Unable to export images larger than 32767x32767 pixels!\r\nUse lower image resolution."));
     return false;
 }
 
@@ -47,15 +77,16 @@ void HeadlessFail(const QString& message)
 
 QString HeadlessUnableToOpen(const QString& file)
 {
-    return QStringLiteral("Unable to open file %1!").arg(file);
+    return HeadlessWord("MsgUnableOpenFile", "Unable to open file %s!", {file});
 }
 
 QString HeadlessUnableToSave(const QString& file)
 {
-    return QStringLiteral("Unable to save %1\r\nDisk may be full or write protected!").arg(file);
+    return HeadlessWord("MsgUnableSave", "Unable to save %s", {file}) + QStringLiteral("\r\n")
+           + HeadlessWord("MsgDiskFull", "Disk may be full or write protected!");
 }
 
 QString HeadlessNoMemory()
 {
-    return QStringLiteral("Not enough memory to perform the operation!\r\nUse lower image resolution.");
+    return HeadlessWord("MsgNotEnoughMemory", "Not enough memory to perform the operation!\r\nUse lower image resolution.");
 }

@@ -9,8 +9,9 @@
 
 #include <QString>
 
-// Moves the start-up date to the one the command gives, and reads documents in the code page the
-// settings choose, as the window does.
+// Moves the start-up date to the one the command gives, chooses the language of the messages and
+// the calendar names as the window does, and reads documents in the code page the settings
+// choose.
 void PrepareHeadlessRun(const TKvCommandLine& command);
 
 // A project laid into a page with the settings' calendar names and the user's holidays.
@@ -26,6 +27,9 @@ struct THeadlessPage {
     bool FitsPictureFile(int dpi) const;
 };
 
+// The current language's text of Key (English when no language is loaded) with its "%s" filled
+// by Args.
+QString HeadlessWord(const char* key, const char* english, const QStringList& args = {});
 // Prints Message on the error output.
 void HeadlessFail(const QString& message);
 QString HeadlessUnableToOpen(const QString& file);

@@ -69,7 +69,8 @@ int RunPrintPdf(const TKvCommandLine& command)
     job.Proof = command.Proof;
     job.Months = SeriesMonths(command);
     if (PrintPages(printer, page.Composer, job, nullptr) != prDone) {
-        HeadlessFail(QStringLiteral("Printing Error!\r\nUnable to save %1").arg(command.Output));
+        HeadlessFail(HeadlessWord("MsgPrintingError", "Printing Error!") + QStringLiteral("\r\n")
+                     + HeadlessWord("MsgUnableSave", "Unable to save %s", {command.Output}));
         return 1;
     }
     return 0;

@@ -1,10 +1,13 @@
 #include "KvXTemplates.h"
 
+#include "KvXLang.h"
+
 #include "document/KvProgramFolder.h"
 #include "page/KvXDesignBase.h"
 #include "page/KvXPageComposer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 QString TemplatesFolder()
@@ -13,6 +16,23 @@ QString TemplatesFolder()
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return QString();
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString TemplateTitle(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString base = info.completeBaseName();
+    const int langID = CurrentLanguage().LangIDWord();
+    if (langID < 0)
+        return base;
+    QFile file(info.dir().filePath(QStringLiteral("titles-%1.txt").arg(langID)));
+    if (!file.open(QIODevice::ReadOnly))
+        return base;
+    TKvXWords words;
+    // A word list is small; anything larger is no list of titles.
+    words.LoadFromBytes(file.read(1024 * 1024));
+    const QString title = words.Value(base);
+    return title.isEmpty() ? base : title;
 }
 
 void ConfigureTemplateList(TKvIdxTemplateList& list)
@@ -44,7 +64,7 @@ int FillTemplates(TKvIdxTemplateList& list, const QString& folder, TKvProgress* 
         temp.Picture.Clear();
         // A file that is no project (another document type, broken or unreadable) is left out.
         if (temp.LoadFromFile(file) && !temp.LoadError())
-            list.AddTemplate(temp.Picture, 0, file, QFileInfo(file).completeBaseName());
+            list.AddTemplate(temp.Picture, 0, file, TemplateTitle(file));
         if (progress)
             progress->Step();
     }

@@ -26,6 +26,11 @@ void ConfigureTemplateList(TKvIdxTemplateList& list);
 // not load are left out. Answers the number of templates listed.
 int FillTemplates(TKvIdxTemplateList& list, const QString& folder, TKvProgress* progress = nullptr);
 
+// The title a template is shown with in the current language: its file's base name, translated by
+// the word list "titles-<LangID>.txt" beside it (keys are base names, LangID the decimal number
+// of the current language); the base name itself where that list has no title for it.
+QString TemplateTitle(const QString& fileName);
+
 class TKvXTemplateChooser {
 public:
     TKvXTemplateChooser();

@@ -64,7 +64,7 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     customRow->addWidget(Label1);
     customRow->addStretch(1);
     resolution->addLayout(customRow);
-    whLabel = new QLabel(QStringLiteral("0x0 pixels"));
+    whLabel = new QLabel(KvWord("TxtPictureSize", "%sx%s pixels", {QStringLiteral("0"), QStringLiteral("0")}));
     whLabel->setObjectName(QStringLiteral("whLabel"));
     // Keeps its line while it is empty, so the dialog does not jump.
     whLabel->setMinimumHeight(whLabel->sizeHint().height());
@@ -193,7 +193,8 @@ void TExportForm::UpdateResolution()
         static const int fixed[3] = {72, 150, 300};
         FResolution = fixed[std::clamp(index, 0, 2)];
     }
-    whLabel->setText(FResolution > 0 ? QStringLiteral("%1x%2 pixels").arg(PictureWidth()).arg(PictureHeight())
+    whLabel->setText(FResolution > 0 ? KvWord("TxtPictureSize", "%sx%s pixels",
+                                                    {QString::number(PictureWidth()), QString::number(PictureHeight())})
                                      : QString());
     // While the field is being typed into, Export stays available: pressing it ends the typing,
     // which tells what is wrong.

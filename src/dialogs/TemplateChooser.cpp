@@ -86,6 +86,9 @@ void TTemplateForm::ApplyLanguage()
     FGroup->setTitle(KvCaption("CapSelectTemplate", "Select Template"));
     FButtons->button(QDialogButtonBox::Ok)->setText(KvCaption("CapOK", "OK"));
     FButtons->button(QDialogButtonBox::Cancel)->setText(KvCaption("CapCancel", "Cancel"));
+    // Templates listed already take their titles in the new language.
+    for (int i = 0; i < FView->count(); ++i)
+        FView->item(i)->setText(TemplateTitle(FView->item(i)->toolTip()));
 }
 
 void TTemplateForm::FillIfNeeded()

@@ -39,10 +39,15 @@ bool IsInstalled()
 
 QStringList DataFolders()
 {
+    // The user's own folder comes first, so a language or template put there wins over the
+    // program's copy; the program's data is still found behind it, wherever the program is.
+    QStringList folders;
     if (!Home().isEmpty())
-        return {WithSlash(Home())};
-    QStringList folders{WithSlash(ExecutableFolder())};
-    if (IsInstalled())
+        folders << WithSlash(Home());
+    const QString beside = WithSlash(ExecutableFolder());
+    if (!folders.contains(beside))
+        folders << beside;
+    if (IsInstalled() && !folders.contains(WithSlash(InstalledDataFolder())))
         folders << WithSlash(InstalledDataFolder());
     return folders;
 }

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -177,9 +178,37 @@ QString SingleLetterDayName(const QString& narrow, const QString& shortName)
     return letters ? narrow : shortName.left(1);
 }
 
+namespace {
+
+// Unset until the program chooses; the user's locale is read at each use then, as before.
+std::optional<QLocale>& ChosenCalendarLocale()
+{
+    static std::optional<QLocale> locale;
+    return locale;
+}
+
+} // namespace
+
+QLocale CalendarLocale()
+{
+    return ChosenCalendarLocale().value_or(QLocale::system());
+}
+
+void SetCalendarLocale(const QLocale& locale)
+{
+    ChosenCalendarLocale() = locale;
+}
+
+bool SameCalendarNames(const TKvXFormatSettings& a, const TKvXFormatSettings& b)
+{
+    return a.FirstDay == b.FirstDay && a.LongMonthNames == b.LongMonthNames && a.ShortMonthNames == b.ShortMonthNames
+           && a.LongDayNames == b.LongDayNames && a.ShortDayNames == b.ShortDayNames
+           && a.UltraShortDayNames == b.UltraShortDayNames;
+}
+
 void GetLocaleCalendarSettings(TKvXFormatSettings& settings)
 {
-    GetLocaleCalendarSettings(settings, QLocale::system());
+    GetLocaleCalendarSettings(settings, CalendarLocale());
 }
 
 void GetLocaleCalendarSettings(TKvXFormatSettings& settings, const QLocale& locale)

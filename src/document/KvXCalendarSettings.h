@@ -81,9 +81,19 @@ int CalendarWeekdayOf(int qtDayOfWeek);
 // digits), else the first character of the short name (empty when that is empty).
 QString SingleLetterDayName(const QString& narrow, const QString& shortName);
 
-// Fills Settings from the user's locale (QLocale::system()): month names long and short, day
+// Fills Settings from the calendar locale (CalendarLocale()): month names long and short, day
 // names long, short and single letter, the first day of the week, and the carried-only format
 // block from what the locale offers.
 void GetLocaleCalendarSettings(TKvXFormatSettings& settings);
 // The same from a given locale.
 void GetLocaleCalendarSettings(TKvXFormatSettings& settings, const QLocale& locale);
+
+// The locale whose names a calendar gets by default: the user's locale (QLocale::system()) until
+// the program chooses the locale of its interface language (SetCalendarLocale), so that a German
+// interface draws German months.
+QLocale CalendarLocale();
+void SetCalendarLocale(const QLocale& locale);
+
+// Whether two sets draw the same calendars: the same first day and the same names. The carried
+// format block does not count.
+bool SameCalendarNames(const TKvXFormatSettings& a, const TKvXFormatSettings& b);

@@ -291,6 +291,18 @@ QString TKvXUndoHistory::RedoCaptionKey() const
     return CanRedo() ? FSteps[std::size_t(FIndex) + 1].CaptionKey : QString();
 }
 
+void TKvXUndoHistory::ReplaceNames(const TKvXFormatSettings& from, const TKvXFormatSettings& to)
+{
+    const auto names = std::make_shared<const TKvXFormatSettings>(to);
+    for (TStep& step : FSteps) {
+        if (!step.State || !step.State->Names || !(*step.State->Names == from))
+            continue;
+        auto state = std::make_shared<TKvXPageState>(*step.State);
+        state->Names = names;
+        step.State = std::move(state);
+    }
+}
+
 bool TKvXUndoHistory::Modified() const
 {
     if (FSaved < 0)

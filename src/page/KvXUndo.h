@@ -90,6 +90,11 @@ public:
     // takes back the latest change and never more.
     QString FallbackCaptionKey;
 
+    // Every state whose names are From takes To instead: default names that followed a change of
+    // language stay followed when a step is undone or redone. The current state too, so the page
+    // (whose names the caller changed) still equals it.
+    void ReplaceNames(const TKvXFormatSettings& from, const TKvXFormatSettings& to);
+
     // The page differs from the state last marked saved in something a project file holds.
     bool Modified() const;
     void MarkSaved() { FSaved = FIndex; }

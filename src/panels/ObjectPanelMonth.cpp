@@ -36,13 +36,11 @@ constexpr int MaxYear = 9999;
 enum TMonthChoice { mcCurrent, mcPrevious, mcNext, mcSpecify };
 enum TYearChoice { ycPrevious, ycCurrent, ycNext, ycSpecify };
 
-// The layouts carry no words in the word list; their buttons show pictures, and their tool tips
-// come from this small table (English unless the current language is German).
+// The layouts' buttons show pictures; their tool tips name them.
 QString LayoutTip(int type)
 {
-    static const char* const english[3] = {"Grid of weeks", "Row of days", "Column of days"};
-    static const char* const german[3] = {"Wochenraster", "Alle Tage in einer Zeile", "Alle Tage in einer Spalte"};
-    return QString::fromUtf8(CurrentLanguage().LangIDWord() == 7 ? german[type] : english[type]);
+    static const char* const keys[3] = {"TxtLayoutGridOfWeeks", "TxtLayoutRowOfDays", "TxtLayoutColumnOfDays"};
+    return Translate(QString::fromLatin1(keys[type]));
 }
 
 // A small picture of a layout: a grid of weeks, a row or a column of day cells.
@@ -381,10 +379,12 @@ QString TToolPanel::DatePosCaption(int pos) const
 
 void TToolPanel::ApplyMonthLanguage()
 {
-    // The month list shows the platform's names, whatever the program's language.
-    const QLocale locale;
+    // The month list speaks the program's language, as the rest of the panel does.
+    static const char* const monthKeys[12] = {"CapJanuary", "CapFebruary", "CapMarch",     "CapApril",
+                                              "CapMay",     "CapJune",     "CapJuly",      "CapAugust",
+                                              "CapSeptember", "CapOctober", "CapNovember", "CapDecember"};
     for (int m = 1; m <= 12; ++m)
-        FMonthList->setItemText(m - 1, locale.standaloneMonthName(m, QLocale::LongFormat));
+        FMonthList->setItemText(m - 1, Translate(QString::fromLatin1(monthKeys[m - 1])));
     for (int type = mtBox; type <= mtVertLine; ++type)
         FMonthTypeGroup->button(type)->setToolTip(LayoutTip(type));
     const char* const weekKeys[] = {"TxtWeekNumbersNone", "TxtWeekNumbersISO", "TxtWeekNumbersUS"};

@@ -2,6 +2,7 @@
 
 #include "designer/PageDesigner.h"
 #include "widgetbase/FileDialogs.h"
+#include "widgetbase/MessageDialog.h"
 #include "widgetbase/ColorButton.h"
 #include "widgetbase/ImageSetPicker.h"
 #include "widgetbase/RefusedInput.h"
@@ -781,10 +782,8 @@ void TPageToolPanel::ChoosePicture()
             return;
     } else {
         TKvXOpenDialog dialog(this);
-        const QString all = Translate(QStringLiteral("FmtAllFiles"));
-        dialog.Filter = (all.isEmpty() ? QStringLiteral("All files") : all)
-            + QStringLiteral("|*.bmp;*.jpg;*.jpeg;*.gif;*.png|")
-            + (all.isEmpty() ? QStringLiteral("All files") : all) + QStringLiteral("|*.*");
+        dialog.Filter = KvWord("CapPictures", "Pictures") + QStringLiteral("|*.bmp;*.jpg;*.jpeg;*.gif;*.png|")
+                        + KvWord("FmtAllFiles", "All files") + QStringLiteral("|*.*");
         if (!dialog.Execute())
             return;
         fileName = dialog.FileName;

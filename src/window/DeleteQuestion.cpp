@@ -9,7 +9,7 @@ bool KvAnswerDeleteQuery(QWidget* parent, TKvDeleteQuery query)
         KvShowInformation(parent, KvWord("MsgNoObjectSelected", "No object selected!"));
         return false;
     case TKvDeleteQuery::FirstLocked:
-        KvShowInformation(parent, QStringLiteral("You cannot delete locked object!"));
+        KvShowInformation(parent, KvWord("MsgCannotDeleteLocked", "You cannot delete locked object!"));
         return false;
     case TKvDeleteQuery::Confirm:
         return KvAskYesNo(parent,

@@ -337,7 +337,22 @@ void TKvDorrimalForm::CreateMenus()
         const QList<QAction*> items = FLanguageGroup->actions();
         if (index >= 0 && index < items.size())
             items[index]->setChecked(true);
+        FollowLanguageNames();
     });
+}
+
+void TKvDorrimalForm::FollowLanguageNames()
+{
+    const TKvXFormatSettings before = FIni.CalendarFormat.FormatSettings;
+    if (!FLanguages.FollowCalendarNames(FIni.CalendarFormat.FormatSettings))
+        return;
+    FHistory.ReplaceNames(before, FIni.CalendarFormat.FormatSettings);
+    TKvXDesignCollection& page = FCalPage->Collection();
+    page.SetFormatSettings(FIni.CalendarFormat.FormatSettings);
+    page.LayoutDirty = true;
+    FCalPage->Rebuild();
+    if (FToolPanel->Item())
+        FToolPanel->Refresh();
 }
 
 void TKvDorrimalForm::RebuildLanguageMenu()
@@ -476,6 +491,10 @@ void TKvDorrimalForm::ApplyLanguage()
         m->setTitle(Word(m->menuAction()->property("CaptionKey").toString().toLatin1().constData()));
     FDesignTree->ApplyLanguage();
     SetUserDefinedPaperName(Word("CapUserDefined"));
+    if (FPrj && FPrj->OpenDlg())
+        FPrj->OpenDlg()->Filter = ProjectFilter(false);
+    if (FPrj && FPrj->SaveDlg())
+        FPrj->SaveDlg()->Filter = ProjectFilter(true);
     RefreshPaperStatus();
     RefreshFileStatus();
     UpdateUndoActions();
@@ -629,6 +648,8 @@ void TKvDorrimalForm::LoadSettings()
     LoadSettingsFile(FIni);
     FLanguages.Setup(FIni.LangID);
     RebuildLanguageMenu();
+    // Names the settings hold from another language's defaults take this language's.
+    FLanguages.FollowCalendarNames(FIni.CalendarFormat.FormatSettings);
     FPrj->LoadRecent(FIni.RecentFiles);
     FCalPage->Collection().SetFormatSettings(FIni.CalendarFormat.FormatSettings);
     FOutput->ApplyState(FIni.ExportFormState);

@@ -96,6 +96,10 @@ private:
     // Loads the language of that row of the language list; a language that does not load leaves
     // the one in use checked and says so.
     void ChooseLanguage(int index);
+    // The file filter of the project dialogs in the current language.
+    static QString ProjectFilter(bool withAllFiles);
+    // Calendar names that are defaults follow the language just chosen; typed names stay.
+    void FollowLanguageNames();
 
     // Project events.
     void PrjInitProject();

@@ -63,14 +63,23 @@ bool CheckProjectFile(const QString& file, QString& reason)
 
 } // namespace
 
+QString TKvDorrimalForm::ProjectFilter(bool withAllFiles)
+{
+    QString filter = KvWord("FmtProjectFiles", "Dorrimal Files") + QStringLiteral("|*.vqp");
+    if (withAllFiles)
+        filter += QStringLiteral("|") + KvWord("FmtAllFiles", "All files") + QStringLiteral("|*.*");
+    return filter;
+}
+
 void TKvDorrimalForm::CreateProject()
 {
     FPrj = new TKvXProject(this);
     auto* open = new TKvXOpenDialog(this);
-    open->Filter = QStringLiteral("Dorrimal Files (*.vqp)|*.vqp");
+    // The filter names are set again whenever the language changes (ApplyLanguage).
+    open->Filter = ProjectFilter(false);
     auto* save = new TKvXSaveDialog(this);
     save->DefaultExt = QStringLiteral(".vqp");
-    save->Filter = QStringLiteral("Dorrimal Files (*.vqp)|*.vqp|All Files (*.*)|*.*");
+    save->Filter = ProjectFilter(true);
     FPrj->SetOpenDlg(open);
     FPrj->SetSaveDlg(save);
     FPrj->SetRecentMenu(FRecentMenu);

@@ -26,9 +26,12 @@ public:
 
     // Puts the German language file built beside the program into the folder, where the window's
     // language menu finds it as it would beside an installed program.
-    bool AddGermanLanguage() const
+    bool AddGermanLanguage() const { return AddLanguage(QStringLiteral("deutsch")); }
+    // The same for any language built beside the program ("deutsch", "francais", "espanol").
+    bool AddLanguage(const QString& name) const
     {
-        return QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/deutschvq.lg"), File(QStringLiteral("deutschvq.lg")));
+        const QString file = name + QStringLiteral("vq.lg");
+        return QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/") + file, File(file));
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "page/KvXPageComposer.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -175,8 +176,9 @@ TEST(ImageSetList, SearchFoldersComeFromTheProgramAndTheRegistry)
     WriteFile(sibling.filePath(QStringLiteral("list.mvl")), "a.jpg\n");
     WriteFile(other.filePath(QStringLiteral("o.mvp")), ColourPack(1, "Other"));
 
+    // The program's own folder is searched behind the user's home.
     QStringList expectedFolders{home.path() + QLatin1Char('/'), sibling.path() + QLatin1Char('/'),
-                                other.path() + QLatin1Char('/')};
+                                other.path() + QLatin1Char('/'), QCoreApplication::applicationDirPath() + QLatin1Char('/')};
     expectedFolders.sort();
     EXPECT_EQ(ImageSetFolders(), expectedFolders);
     TWImageSets sets;

@@ -53,6 +53,10 @@ struct TCurrentLanguageGuard {
     {
         CurrentLanguage().Clear();
         CurrentLanguage().Header() = TKvXLanguageHeader();
+        // Selecting a language chose its locale and Qt's translations; the next test starts
+        // from the user's own.
+        SetCalendarLocale(QLocale::system());
+        UseQtTranslations(QLocale::system());
     }
 };
 
@@ -105,7 +109,11 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("MsgFileDamagedPicture"), QStringLiteral("MsgFileTooLarge"),
                                QStringLiteral("MsgFileUnreadable"), QStringLiteral("MsgNotAProject"),
                                QStringLiteral("TxtNotANumber"), QStringLiteral("TxtOutOfRange"),
-                               QStringLiteral("CapZoomIn"), QStringLiteral("CapZoomOut")};
+                               QStringLiteral("CapPictures"), QStringLiteral("CapZoomIn"), QStringLiteral("CapZoomOut"),
+                               QStringLiteral("FmtProjectFiles"), QStringLiteral("MsgCannotDeleteLocked"),
+                               QStringLiteral("MsgNotADocument"), QStringLiteral("TxtLayoutGridOfWeeks"),
+                               QStringLiteral("TxtLayoutRowOfDays"), QStringLiteral("TxtLayoutColumnOfDays"),
+                               QStringLiteral("TxtPictureSize")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();
@@ -311,4 +319,99 @@ TEST(LangListTest, UnknownStoredLanguageFallsBackToEnglish)
     EXPECT_EQ(CurrentLanguage().Header().LangID, 9);
     EXPECT_TRUE(CurrentLanguage().Header().IsBuiltIn());
     EXPECT_EQ(Translate(QStringLiteral("CapExit")), QStringLiteral("Exit"));
+}
+
+TEST(OtherLangTest, FrenchAndSpanishTranslateEveryKeyAndCarryTheirHelp)
+{
+    struct TCase {
+        const char* File;
+        int LangID;
+        const char* Name;
+        const char* HelpTitle;
+        const char* Close;
+    };
+    TKvXLanguage english;
+    ASSERT_TRUE(LoadLanguage(english, BuiltInLanguageStream(), KvAppID, false, KvAppVer));
+    for (const TCase& c : {TCase{"francaisvq.lg", 12, "Fran\u00e7ais", "<h1>Aide de Velmora Dorrimal</h1>", "Fermer"},
+                           TCase{"espanolvq.lg", 10, "Espa\u00f1ol", "<h1>Ayuda de Velmora Dorrimal</h1>", "Cerrar"}}) {
+        SCOPED_TRACE(c.File);
+        TKvXLanguage language;
+        ASSERT_TRUE(LoadLanguageFile(language, QStringLiteral(DORRIMAL_BINARY_DIR "/") + QLatin1String(c.File), KvAppID,
+                                     false, KvAppVer));
+        EXPECT_EQ(language.Header().LangID, c.LangID);
+        EXPECT_EQ(language.LangIDWord(), c.LangID);
+        EXPECT_EQ(language.Header().LangName(), QString::fromUtf8(c.Name));
+        EXPECT_EQ(language.Words().Count(), english.Words().Count());
+        int differing = 0;
+        for (const QString& key : english.Words().Keys()) {
+            const QString text = language.Translate(key);
+            EXPECT_FALSE(text.isEmpty()) << qPrintable(key);
+            EXPECT_EQ(text.count(QLatin1String("%s")), english.Translate(key).count(QLatin1String("%s")))
+                << qPrintable(key);
+            differing += text != english.Translate(key);
+        }
+        EXPECT_GT(differing, 250) << "most texts differ from English";
+        EXPECT_EQ(language.Translate(QStringLiteral("CapClose")), QString::fromUtf8(c.Close));
+        const QString help = QString::fromUtf8(language.BinItem(QStringLiteral("help")));
+        EXPECT_TRUE(help.contains(QString::fromUtf8(c.HelpTitle)));
+        EXPECT_TRUE(help.contains(QLatin1String("href=\"#templates\"")));
+    }
+}
+
+TEST(LangListTest, ALanguageNamesTheLocaleOfItsCalendars)
+{
+    // The tests run in the "C" locale, which counts as English.
+    EXPECT_EQ(LanguageLocale(9), QLocale::system());
+    EXPECT_EQ(LanguageLocale(7).language(), QLocale::German);
+    EXPECT_EQ(LanguageLocale(12).language(), QLocale::French);
+    EXPECT_EQ(LanguageLocale(10).language(), QLocale::Spanish);
+    EXPECT_EQ(LanguageLocale(0x7F), QLocale::system()) << "a number not known keeps the user's locale";
+}
+
+TEST(LangListTest, DefaultNamesFollowTheLanguageAndTypedNamesStay)
+{
+    TCurrentLanguageGuard guard;
+    QTemporaryDir dir;
+    for (const char* file : {"deutschvq.lg", "francaisvq.lg", "espanolvq.lg"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DORRIMAL_BINARY_DIR "/") + QLatin1String(file),
+                                dir.filePath(QLatin1String(file))));
+    TKvXLanguageListModel model;
+    ASSERT_TRUE(model.Setup(9, {dir.path()}));
+    TKvXFormatSettings defaults, typed;
+    GetLocaleCalendarSettings(defaults);
+    typed = defaults;
+    typed.LongMonthNames[1] = QStringLiteral("Hartung");
+    EXPECT_FALSE(model.FollowCalendarNames(defaults)) << "English names in English stay";
+
+    struct TCase {
+        int LangID;
+        const char* January;
+        const char* Monday;
+        const char* ShortMonday;
+    };
+    for (const TCase& c : {TCase{7, "Januar", "Montag", "Mo"}, TCase{12, "Janvier", "Lundi", "Lun."},
+                           TCase{10, "Enero", "Lunes", "Lun"}, TCase{9, "January", "Monday", "Mon"}}) {
+        SCOPED_TRACE(c.LangID);
+        ASSERT_TRUE(model.SelectLangID(c.LangID));
+        // The defaults of the language before, whichever it was, give way to this one's.
+        const bool changed = model.FollowCalendarNames(defaults);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(defaults.LongMonthNames[1], QString::fromUtf8(c.January));
+        EXPECT_EQ(defaults.LongDayNames[2], QString::fromUtf8(c.Monday));
+        EXPECT_EQ(defaults.ShortDayNames[2], QString::fromUtf8(c.ShortMonday));
+        TKvXFormatSettings fresh;
+        GetLocaleCalendarSettings(fresh);
+        EXPECT_TRUE(SameCalendarNames(fresh, defaults)) << "Restore Defaults gives the same";
+        // A name the user typed keeps all of them as they are.
+        EXPECT_FALSE(model.FollowCalendarNames(typed));
+        EXPECT_EQ(typed.LongMonthNames[1], QStringLiteral("Hartung"));
+        EXPECT_EQ(typed.LongMonthNames[2], QStringLiteral("February"));
+    }
+    // A first day of the user's own counts as typed too.
+    ASSERT_TRUE(model.SelectLangID(7));
+    TKvXFormatSettings saturday = defaults;
+    saturday.FirstDay = 7;
+    ASSERT_TRUE(model.SelectLangID(12));
+    EXPECT_FALSE(model.FollowCalendarNames(saturday));
+    EXPECT_EQ(saturday.LongMonthNames[1], QStringLiteral("January"));
 }
