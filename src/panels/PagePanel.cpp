@@ -781,6 +781,7 @@ void TPageToolPanel::ChoosePicture()
             return;
     } else {
         TKvXOpenDialog dialog(this);
+        dialog.Kind = fkPictures;
         const QString all = Translate(QStringLiteral("FmtAllFiles"));
         dialog.Filter = (all.isEmpty() ? QStringLiteral("All files") : all)
             + QStringLiteral("|*.bmp;*.jpg;*.jpeg;*.gif;*.png|")
