@@ -337,7 +337,9 @@ bool FamilyPlanner(const QString& path)
 
     // Each person's column is the same month with its texts in the colour of its cells: the rows
     // and the weekend shading line up with the days on the left, and the cells stay empty to
-    // write in. A column of days is as wide as its names need, whatever its box.
+    // write in. A column of days is as wide as its names need, whatever its box. Today's colour
+    // is both a text colour and a frame, and no cell has it, so the columns mark no today: the
+    // days on the left do. Holidays write in the colour of their own cells.
     std::vector<TKvDMonthItem*> columns;
     for (int i = 0; i < people.size(); ++i) {
         auto* column = AddMonth(items, p, mtVertLine, kThisMonth, kThisYear);
@@ -347,10 +349,11 @@ bool FamilyPlanner(const QString& path)
         column->SetColorValue(wmDayColor, clWhite);
         column->SetColorValue(wmSaturdayColor, p.WeekendBack);
         column->SetColorValue(wmSundayColor, p.SundayBack);
+        column->SetColorValue(wmHolidayBackColor, p.SundayBack);
         column->SetColorValue(wmHolidayColor, p.SundayBack);
-        // Today's row is marked faintly across the family.
-        column->SetColorValue(wmTodayColor, RGBColor(248, 206, 160));
+        column->SetColorValue(wmTodayColor, clNone);
         column->SetColorValue(wmDayShadowColor, clWhite);
+        column->SetIntegerValue(wmDayShadow, 0);
         columns.push_back(column);
     }
     // The widths the layout gives, at a resolution fine enough to place the headings by.

@@ -217,6 +217,8 @@ void THolidayForm::ImportCalendar(const QString& fileName, const QByteArray& byt
 
 void THolidayForm::ExportHolidays()
 {
+    FSaveDlg->InitialDir = ProjectFolder;
+    FSaveDlg->FileName = QFileInfo(FSaveDlg->FileName).fileName();
     if (!FSaveDlg->Execute())
         return;
     QList<TKvIcsHoliday> holidays;

@@ -26,6 +26,9 @@ public:
 
     TKvIdxWHolidayList* HolidayList() const { return FList; }
 
+    // The folder of the open project, where the calendar file export starts (empty: untitled).
+    QString ProjectFolder;
+
     // The commands of the buttons.
     void AddHoliday();
     void DeleteHoliday();

@@ -782,6 +782,7 @@ void TPageToolPanel::ChoosePicture()
             return;
     } else {
         TKvXOpenDialog dialog(this);
+        dialog.Kind = fkPictures;
         dialog.Filter = KvWord("CapPictures", "Pictures") + QStringLiteral("|*.bmp;*.jpg;*.jpeg;*.gif;*.png|")
                         + KvWord("FmtAllFiles", "All files") + QStringLiteral("|*.*");
         if (!dialog.Execute())

@@ -3,8 +3,10 @@
 #include "widgetbase/MessageDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -21,7 +23,47 @@ QString NameWithoutPatterns(const QString& name)
     return text;
 }
 
+QString& LastFolderOf(TKvFileKind kind)
+{
+    static QString folders[2];
+    return folders[kind == fkPictures ? 1 : 0];
+}
+
+bool IsFolder(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
 } // namespace
+
+QString TKvXFileDialog::LastFolder(TKvFileKind kind)
+{
+    return LastFolderOf(kind);
+}
+
+void TKvXFileDialog::SetLastFolder(TKvFileKind kind, const QString& folder)
+{
+    LastFolderOf(kind) = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
+}
+
+QString TKvXFileDialog::StartFolder() const
+{
+    // A relative name would be taken from the working folder: only a name with a folder counts.
+    if (FileName.contains(QLatin1Char('/'))) {
+        const QFileInfo suggested(FileName);
+        if (suggested.isAbsolute() && IsFolder(suggested.absolutePath()))
+            return suggested.absolutePath();
+    }
+    if (IsFolder(InitialDir) && QFileInfo(InitialDir).isAbsolute())
+        return InitialDir;
+    if (IsFolder(LastFolderOf(Kind)))
+        return LastFolderOf(Kind);
+    const QString user = QStandardPaths::writableLocation(Kind == fkPictures ? QStandardPaths::PicturesLocation
+                                                                             : QStandardPaths::DocumentsLocation);
+    if (IsFolder(user))
+        return user;
+    return QDir::homePath();
+}
 
 TKvXFileDialog::TKvXFileDialog(QObject* parent) : QObject(parent) {}
 
@@ -67,14 +109,10 @@ bool TKvXFileDialog::Execute()
         ext.remove(0, 1);
     dialog.setDefaultSuffix(ext);
 
-    // A suggested name with a folder opens that folder; a bare name opens the initial folder.
-    const QFileInfo suggested(FileName);
-    if (!FileName.isEmpty() && FileName.contains(QLatin1Char('/')))
-        dialog.setDirectory(suggested.absolutePath());
-    else if (!InitialDir.isEmpty())
-        dialog.setDirectory(InitialDir);
+    // The suggested name is shown in the start folder, whatever folder it names.
+    dialog.setDirectory(StartFolder());
     if (!FileName.isEmpty())
-        dialog.selectFile(suggested.fileName());
+        dialog.selectFile(QFileInfo(FileName).fileName());
 
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -82,6 +120,7 @@ bool TKvXFileDialog::Execute()
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return false;
     FileName = chosen.first();
+    SetLastFolder(Kind, QFileInfo(FileName).absolutePath());
     const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
     if (index >= 0)
         FilterIndex = int(index) + 1;

@@ -11,6 +11,9 @@
 class QFileDialog;
 class QWidget;
 
+// What a dialog's files are, which decides the user's folder it falls back on.
+enum TKvFileKind { fkDocuments, fkPictures };
+
 class TKvXFileDialog : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +26,16 @@ public:
     int FilterIndex = 1; // 1 = the first pair; after Execute, the pair the user left chosen
     QString DefaultExt;  // added to a typed name without extension ("vqp" or ".vqp")
     QString InitialDir;  // the folder shown first when FileName names none
+    TKvFileKind Kind = fkDocuments;
+
+    // The folder a dialog shows first: the folder FileName names, else InitialDir, else the folder
+    // of the last file chosen in a dialog of this kind, else the user's Documents or Pictures
+    // folder, else the home folder. Never the working folder, which is wherever the program
+    // happened to be started from. Folders that no longer exist are passed over.
+    QString StartFolder() const;
+    // The folder of the last file chosen in a dialog of Kind during this run (empty: none yet).
+    static QString LastFolder(TKvFileKind kind);
+    static void SetLastFolder(TKvFileKind kind, const QString& folder);
 
     // Shows the dialog modally; true when the user confirmed a file, whose name is then FileName.
     // A dialog of another kind (the template chooser) answers in its own way.

@@ -154,6 +154,7 @@ void TKvDorrimalForm::PastePicture()
 
 void TKvDorrimalForm::EditHolidays()
 {
+    FHolidayForm->ProjectFolder = FPrj->FileName().isEmpty() ? QString() : QFileInfo(FPrj->FileName()).absolutePath();
     if (FHolidayForm->Edit(FHolidayBase)) {
         const QString file = HolidayFileName();
         const bool existed = QFileInfo::exists(file);

@@ -198,6 +198,10 @@ bool TKvOutputCommands::RunExport(bool jpeg, bool series)
         return false;
 
     TPictureSaveDialog save(FWindow);
+    save.Kind = fkPictures;
+    const QString project = FProjectFile ? FProjectFile() : QString();
+    if (!project.isEmpty())
+        save.InitialDir = QFileInfo(project).absolutePath();
     save.Filter = series ? QStringLiteral("%1|%2|%3").arg(QLatin1String(JpgFilter), QLatin1String(BmpFilter),
                                                          QLatin1String(PngFilter))
                          : QStringLiteral("%1|%2").arg(QLatin1String(jpeg ? JpgFilter : BmpFilter), QLatin1String(PngFilter));

@@ -6,13 +6,18 @@
 #include "calendar/KvXMonthTextItem.h"
 #include "calendar/KvXSchoolItem.h"
 #include "content/KvXTemplates.h"
+#include "document/KvXHolidaySource.h"
 #include "page/KvXDesignBase.h"
+#include "page/KvXPageComposer.h"
+#include "render/KvColors.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <set>
 
 #ifndef DORRIMAL_PROGRAM
 #error "DORRIMAL_PROGRAM must name the program"
@@ -41,6 +46,59 @@ void CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& t
 bool MonthIsRelative(int month, int year)
 {
     return month == 0 || month < 1 || month > 12 || year <= 200;
+}
+
+// Every month has holidays on the 3rd and on one more day.
+class TTestHolidays : public TKvHolidaySource {
+public:
+    int ExtraDay = 0;
+    void IsHoliday(int, int, TKvHolidayMonth& result) const override
+    {
+        for (int day : {3, ExtraDay})
+            if (day >= 1 && day <= 31) {
+                result.Flags[day] = 1;
+                result.Colors[day] = RGBColor(200, 0, 0);
+                result.BackColors[day] = RGBColor(255, 230, 230);
+            }
+    }
+};
+
+TColor PixelAt(const TKvBitmap& b, int x, int y)
+{
+    const std::uint8_t* p = b.ScanLine(y) + x * b.BytesPerPixel();
+    return RGBColor(p[2], p[1], p[0]);
+}
+
+// A month column or row whose working days write in the colour of their cells is space left to
+// write in: none of its days may show a text or a mark.
+bool MeantBlank(const TKvDMonthItem& m)
+{
+    return m.MonthType() != mtBox && m.DayColor() == m.GetColorValue(biBackColor);
+}
+
+// The lines across the days of a line layout (pixel rows of a column of days, pixel columns of a
+// row of days) inside the frame, each of which crosses one day's cell only: one colour each, and
+// that a cell colour of the item, when no text or mark is drawn over them. Answers the first line
+// that is not, or an empty text.
+std::string FirstMarkedLine(const TKvBitmap& page, const TKvDMonthItem& m)
+{
+    std::set<TColor> cells;
+    for (TColor c : {m.GetColorValue(biBackColor), m.SaturdayBackColor(), m.SundayBackColor(), m.HolidayBackColor()})
+        cells.insert(ContentColor(c));
+    const int inset = m.DevBorderWidth + 1;
+    const int left = m.DevLeft + inset, top = m.DevTop + inset;
+    const int right = m.DevLeft + m.DevWidth - m.DevBorderShadow - inset;
+    const int bottom = m.DevTop + m.DevHeight - m.DevBorderShadow - inset;
+    const bool rows = m.MonthType() == mtVertLine;
+    for (int a = rows ? top : left; a < (rows ? bottom : right); ++a) {
+        const TColor first = rows ? PixelAt(page, left, a) : PixelAt(page, a, top);
+        if (!cells.count(first))
+            return (rows ? "row " : "column ") + std::to_string(a) + " is not a cell colour";
+        for (int b = rows ? left : top; b < (rows ? right : bottom); ++b)
+            if ((rows ? PixelAt(page, b, a) : PixelAt(page, a, b)) != first)
+                return (rows ? "row " : "column ") + std::to_string(a) + " shows something at " + std::to_string(b);
+    }
+    return {};
 }
 
 } // namespace
@@ -126,4 +184,53 @@ TEST(ShippedTemplates, EachRendersWithTheHeadlessExport)
             QFile::remove(png);
         }
     }
+}
+
+// Space a template leaves to write in stays empty whatever day it is: today on a working day and
+// on a weekend, today on a holiday, the first and the last day of a long month.
+TEST(ShippedTemplates, SpaceLeftToWriteInShowsNoTextOnAnyDay)
+{
+    struct TDay {
+        const char* What;
+        QDate Date;
+        bool Holiday;
+    };
+    const TDay days[] = {{"a working day", QDate(2031, 3, 12), false},
+                         {"a Saturday", QDate(2031, 3, 15), false},
+                         {"a Sunday", QDate(2031, 3, 16), false},
+                         {"a holiday", QDate(2031, 12, 25), true},
+                         {"the 1st", QDate(2031, 7, 1), false},
+                         {"the 31st", QDate(2031, 10, 31), false}};
+    int blanks = 0;
+    for (const QString& file : ShippedTemplates()) {
+        for (const TDay& day : days) {
+            SCOPED_TRACE((QFileInfo(file).completeBaseName() + QStringLiteral(", today ")).toStdString() + day.What);
+            SetThisDate(day.Date);
+            TDorrimDesignBase document;
+            ASSERT_TRUE(document.LoadFromFile(file));
+            TKvXPageComposer composer(&document);
+            TKvXDesignCollection& page = composer.Collection();
+            TTestHolidays holidays;
+            holidays.ExtraDay = day.Holiday ? day.Date.day() : 0;
+            page.SetHolidayBase(&holidays);
+            page.SetFormatSettings(TKvXFormatSettings());
+            document.LoadToCollection(page);
+            page.RebuildGroups();
+            page.SortByZ();
+            composer.PageWidth = page.PageWidth();
+            composer.PageHeight = page.PageHeight();
+            TKvBitmap picture;
+            ASSERT_TRUE(composer.RenderToPicture(picture, 100, nullptr, 100));
+            for (int i = 0; i < page.Count(); ++i) {
+                const auto* month = dynamic_cast<const TKvDMonthItem*>(page.DesignItem(i));
+                if (!month || !MeantBlank(*month))
+                    continue;
+                ++blanks;
+                EXPECT_EQ(FirstMarkedLine(picture, *month), std::string()) << "the month item " << i;
+            }
+        }
+    }
+    SetThisDate(QDate::currentDate());
+    // The family planner's five columns on every day.
+    EXPECT_GE(blanks, 5 * 6);
 }
