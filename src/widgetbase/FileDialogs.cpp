@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 
 namespace {
@@ -33,6 +35,20 @@ bool IsFolder(const QString& folder)
 {
     return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
+
+// Names the type of a listed file by its name alone. The standard provider reads the first bytes
+// of every file it lists to find its type, and reading a pipe or a device such as /proc/kmsg
+// never returns: a folder holding one (or once visited, as the dialog lists its history) would
+// hang the dialog and the program with it.
+class TNameOnlyIconProvider : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir() || !info.isFile())
+            return QFileIconProvider::type(info.isDir() ? info : QFileInfo());
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
 
 } // namespace
 
@@ -94,8 +110,11 @@ bool TKvXFileDialog::Execute()
     QWidget* window = qobject_cast<QWidget*>(parent());
     if (!window)
         window = QApplication::activeWindow();
+    // The provider outlives the dialog: the dialog's folder reader asks it until the end.
+    TNameOnlyIconProvider icons;
     QFileDialog dialog(window);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setIconProvider(&icons);
     dialog.setWindowTitle(Caption.isEmpty() ? DefaultCaption() : Caption);
     Prepare(dialog);
 
