@@ -6,6 +6,7 @@
 #include "widgetbase/ColorButton.h"
 #include "designer/PageDesigner.h"
 #include "widgetbase/SectionBox.h"
+#include "window/DeleteQuestion.h"
 #include "window/Project.h"
 #include "panels/ObjectPanel.h"
 
@@ -65,6 +66,10 @@ public:
         FDock->setFixedWidth(242);
         FDock->setWidgetResizable(true);
         FDesigner = new TKvXPageDesigner;
+        // The window says what a delete meets; the desk does as the window does.
+        FDesigner->OnDeleteQuery = [this](TKvXPageDesigner*, TKvDeleteQuery query) {
+            return KvAnswerDeleteQuery(FDesigner, query);
+        };
         FPanel = new TToolPanel(FDesigner);
         FDock->setWidget(FPanel);
         FPanel->hide();
