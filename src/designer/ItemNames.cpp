@@ -3,20 +3,42 @@
 #include "calendar/KvXMonthItem.h"
 #include "content/KvXLang.h"
 #include "document/KvXBorderItem.h"
+#include "document/KvXDesignCollection.h"
 #include "document/KvXShapeItem.h"
 #include "document/KvXTextItem.h"
 
-QString KvItemKindName(const TKvDesignItem* item)
+TKvItemKind KvItemKindOf(const TKvDesignItem* item)
 {
     const TKvClassInfo& info = item->ClassInfo();
-    const char* key = info.InheritsFrom(TKvDMonthItem::StaticClassInfo()) ? "CapMonth"
-        : info.InheritsFrom(TKvDImageItem::StaticClassInfo())             ? "CapImage"
-        : info.InheritsFrom(TKvDShapeItem::StaticClassInfo())             ? "CapRectangle"
-        : info.InheritsFrom(TKvDTextItem::StaticClassInfo())              ? "CapText"
-                                                                          : "CapGroups";
-    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()) &&
-        static_cast<const TKvDShapeItem*>(item)->ShapeType() == stEllipse)
-        key = "CapEllipse";
+    if (info.InheritsFrom(TKvDMonthItem::StaticClassInfo()))
+        return ikMonth;
+    if (info.InheritsFrom(TKvDImageItem::StaticClassInfo()))
+        return ikImage;
+    if (info.InheritsFrom(TKvDGroupItem::StaticClassInfo()))
+        return ikGroup;
+    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()))
+        return ikShape;
+    if (info.InheritsFrom(TKvDLineItem::StaticClassInfo()))
+        return ikLine;
+    if (info.InheritsFrom(TKvDTextItem::StaticClassInfo()))
+        return ikText;
+    return ikOther;
+}
+
+QString KvItemKindName(const TKvDesignItem* item)
+{
+    const char* key = "CapGroups";
+    switch (KvItemKindOf(item)) {
+    case ikMonth: key = "CapMonth"; break;
+    case ikImage: key = "CapImage"; break;
+    case ikShape:
+        key = static_cast<const TKvDShapeItem*>(item)->ShapeType() == stEllipse ? "CapEllipse" : "CapRectangle";
+        break;
+    case ikLine: key = "CapLine"; break;
+    case ikText: key = "CapText"; break;
+    case ikGroup:
+    case ikOther: break;
+    }
     // A missing key shows as nothing rather than as English.
     return Translate(QString::fromLatin1(key));
 }

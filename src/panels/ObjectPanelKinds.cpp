@@ -2,6 +2,7 @@
 #include "panels/ObjectPanel.h"
 
 #include "widgetbase/ColorButton.h"
+#include "widgetbase/FileDialogs.h"
 #include "widgetbase/ImageSetPicker.h"
 #include "calendar/KvXMonthTextItem.h"
 #include "content/KvXLang.h"
@@ -12,7 +13,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -223,12 +223,12 @@ void TToolPanel::BrowsePicture()
     if (OnBrowsePicture) {
         file = OnBrowsePicture();
     } else {
-        QFileDialog dialog(this, Translate(QStringLiteral("CapBrowse")));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(QStringLiteral("*.bmp *.jpg *.jpeg *.gif *.png"));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            file = dialog.selectedFiles().constFirst();
+        TKvXOpenDialog dialog(this);
+        dialog.Caption = Translate(QStringLiteral("CapBrowse"));
+        dialog.Kind = fkPictures;
+        dialog.Filter = KvPictureFilter();
+        if (dialog.Execute())
+            file = dialog.FileName;
     }
     if (file.isEmpty())
         return;

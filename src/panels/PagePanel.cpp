@@ -783,8 +783,7 @@ void TPageToolPanel::ChoosePicture()
     } else {
         TKvXOpenDialog dialog(this);
         dialog.Kind = fkPictures;
-        dialog.Filter = KvWord("CapPictures", "Pictures") + QStringLiteral("|*.bmp;*.jpg;*.jpeg;*.gif;*.png|")
-                        + KvWord("FmtAllFiles", "All files") + QStringLiteral("|*.*");
+        dialog.Filter = KvPictureFilter();
         if (!dialog.Execute())
             return;
         fileName = dialog.FileName;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 
@@ -51,6 +52,15 @@ public:
 };
 
 } // namespace
+
+QString KvPictureFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return KvWord("CapPictures", "Pictures") + QLatin1Char('|') + patterns.join(QLatin1Char(';')) + QLatin1Char('|') +
+        KvWord("FmtAllFiles", "All files") + QStringLiteral("|*");
+}
 
 QString TKvXFileDialog::LastFolder(TKvFileKind kind)
 {

@@ -11,6 +11,9 @@
 class QFileDialog;
 class QWidget;
 
+// The filter of every dialog that opens a picture: the formats the program reads, then all files.
+QString KvPictureFilter();
+
 // What a dialog's files are, which decides the user's folder it falls back on.
 enum TKvFileKind { fkDocuments, fkPictures };
 

@@ -2,17 +2,17 @@
 
 #include "widgetbase/MessageDialog.h"
 
-bool KvAnswerDeleteQuery(QWidget* parent, TKvDeleteQuery query)
+bool KvAnswerDeleteQuery(TKvXPageDesigner* designer, TKvDeleteQuery query)
 {
     switch (query) {
     case TKvDeleteQuery::NothingSelected:
-        KvShowInformation(parent, KvWord("MsgNoObjectSelected", "No object selected!"));
+        KvShowInformation(designer, KvWord("MsgNoObjectSelected", "No object selected!"));
         return false;
     case TKvDeleteQuery::FirstLocked:
-        KvShowInformation(parent, KvWord("MsgCannotDeleteLocked", "You cannot delete locked object!"));
+        KvShowInformation(designer, KvWord("MsgCannotDeleteLocked", "You cannot delete locked object!"));
         return false;
     case TKvDeleteQuery::Confirm:
-        return KvAskYesNo(parent,
+        return KvAskYesNo(designer,
                           KvWord("MsgConfirmDeleteSelectedObject", "Are you sure you want to delete selected object?"));
     }
     return false;

@@ -1,11 +1,6 @@
 #include "window/DesignTree.h"
 
-#include "calendar/KvXMonthItem.h"
-#include "designer/ItemNames.h"
 #include "content/KvXLang.h"
-#include "document/KvXBorderItem.h"
-#include "document/KvXShapeItem.h"
-#include "document/KvXTextItem.h"
 #include "icons/Icons.h"
 #include "page/KvXDesignBase.h"
 
@@ -26,20 +21,7 @@ QString Word(const char* key)
 
 TKvTreeGroup KvTreeGroupOf(const TKvDesignItem* item)
 {
-    const TKvClassInfo& info = item->ClassInfo();
-    if (info.InheritsFrom(TKvDMonthItem::StaticClassInfo()))
-        return tgMonths;
-    if (info.InheritsFrom(TKvDImageItem::StaticClassInfo()))
-        return tgImages;
-    if (info.InheritsFrom(TKvDGroupItem::StaticClassInfo()))
-        return tgGroups;
-    if (info.InheritsFrom(TKvDShapeItem::StaticClassInfo()))
-        return tgShapes;
-    if (info.InheritsFrom(TKvDLineItem::StaticClassInfo()))
-        return tgLines;
-    if (info.InheritsFrom(TKvDTextItem::StaticClassInfo()))
-        return tgTexts;
-    return tgCount;
+    return TKvTreeGroup(1 + int(KvItemKindOf(item)));
 }
 
 TKvDesignTree::TKvDesignTree(QWidget* parent) : QTreeWidget(parent)
@@ -56,15 +38,10 @@ TKvDesignTree::TKvDesignTree(QWidget* parent) : QTreeWidget(parent)
         if (FQuiet || !item || !OnRenamed)
             return;
         // Setting the text the node already shows (the kind of an unnamed item) renames nothing.
-        if (item->DisplayName() == node->text(0) || (item->DisplayName().isEmpty() && NodeText(item) == node->text(0)))
+        if (KvItemShownName(item) == node->text(0))
             return;
         OnRenamed(item, node->text(0));
     });
-}
-
-QString TKvDesignTree::NodeText(const TKvDesignItem* item)
-{
-    return KvItemShownName(item);
 }
 
 TKvDesignItem* TKvDesignTree::ItemOf(const QTreeWidgetItem* node)
@@ -126,7 +103,7 @@ QTreeWidgetItem* TKvDesignTree::AddNode(TKvDesignItem* item)
         return nullptr;
     QTreeWidgetItem* node = nullptr;
     Quietly([&] {
-        node = new QTreeWidgetItem(GroupNode(group), QStringList(NodeText(item)));
+        node = new QTreeWidgetItem(GroupNode(group), QStringList(KvItemShownName(item)));
         node->setData(0, Qt::UserRole, QVariant::fromValue<void*>(item));
         node->setFlags(node->flags() | Qt::ItemIsEditable);
         MarkLocked(node, item);
@@ -157,7 +134,7 @@ void TKvDesignTree::RefreshName(const TKvDesignItem* item)
     Quietly([&] {
         for (QTreeWidgetItemIterator it(this); *it; ++it)
             if (ItemOf(*it) == item)
-                (*it)->setText(0, NodeText(item));
+                (*it)->setText(0, KvItemShownName(item));
     });
 }
 
@@ -184,7 +161,7 @@ void TKvDesignTree::ApplyLanguage()
         // Unnamed items show their kind, in the new language too.
         for (QTreeWidgetItemIterator it(this); *it; ++it)
             if (const TKvDesignItem* item = ItemOf(*it); item && item->DisplayName().isEmpty())
-                (*it)->setText(0, NodeText(item));
+                (*it)->setText(0, KvItemShownName(item));
     });
 }
 

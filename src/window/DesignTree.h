@@ -3,6 +3,8 @@
 // what the page holds and reports what the user does in it (a node chosen, a name edited, the
 // Delete key); keeping it in step with the page is the window's business. Changes the program
 // makes itself run quietly: they report nothing.
+#include "designer/ItemNames.h"
+
 #include <QTreeWidget>
 
 #include <functional>
@@ -10,8 +12,18 @@
 class TKvDesignItem;
 class TKvXDesignCollection;
 
-// The kinds of group node in the design tree.
-enum TKvTreeGroup { tgPageSetup, tgImages, tgMonths, tgGroups, tgShapes, tgLines, tgTexts, tgCount };
+// The kinds of group node in the design tree: the page set-up, then one per item kind in the
+// order of TKvItemKind.
+enum TKvTreeGroup {
+    tgPageSetup,
+    tgImages = 1 + ikImage,
+    tgMonths = 1 + ikMonth,
+    tgGroups = 1 + ikGroup,
+    tgShapes = 1 + ikShape,
+    tgLines = 1 + ikLine,
+    tgTexts = 1 + ikText,
+    tgCount = 1 + ikOther
+};
 
 // The group an item is shown under; tgCount for a kind the tree does not show.
 TKvTreeGroup KvTreeGroupOf(const TKvDesignItem* item);
@@ -49,9 +61,6 @@ public:
     std::function<void(TKvDesignItem* item, const QString& name)> OnRenamed;
     // Delete was pressed (and released) while no name was being edited.
     std::function<void()> OnDeleteKey;
-
-    // The text a node shows for Item: its name, or its kind when it has none.
-    static QString NodeText(const TKvDesignItem* item);
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -165,7 +165,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     FCalPage->OnSelectedChanged = [this](TKvXPageDesigner*) { CalPageSelectedChanged(); };
     FCalPage->OnSized = [this](TKvXPageDesigner*) { CalPageSized(); };
     FCalPage->OnDeleted = [this](TKvXPageDesigner*) { RebuildDesignTree(); };
-    FCalPage->OnDeleteQuery = [this](TKvXPageDesigner*, TKvDeleteQuery query) { return KvAnswerDeleteQuery(this, query); };
+    FCalPage->OnDeleteQuery = KvAnswerDeleteQuery;
     FCalPage->OnMoved = [this](TKvXPageDesigner*) { FToolPanel->RefreshPosition(); };
     FCalPage->Collection().SetHolidayBase(&FHolidayBase);
 

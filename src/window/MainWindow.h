@@ -207,7 +207,6 @@ private:
     QActionGroup* FZoomGroup = nullptr;
     QTimer* FStartTimer = nullptr;
     QString FStartupFile;
-    QString FLastPictureFolder;
     int FCounters[ctCount] = {};
     bool FDestroying = false;
     TKvUnits FUnits = muMilimeters;

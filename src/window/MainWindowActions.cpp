@@ -1,6 +1,7 @@
 // The main window's commands on the page: new items, z-order, lock, zoom, grid and guides.
 #include "window/MainWindow.h"
 
+#include "widgetbase/FileDialogs.h"
 #include "widgetbase/MessageDialog.h"
 #include "designer/PageDesigner.h"
 #include "window/Project.h"
@@ -13,8 +14,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QFileDialog>
-#include <QImageReader>
 #include <QTreeWidget>
 
 namespace {
@@ -22,14 +21,6 @@ namespace {
 // New items start 5 mm from the page's top left corner.
 constexpr int NewItemOffset = 500;
 
-QString PictureFilter()
-{
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    return QStringLiteral("%1 (%2);;%3 (*)")
-        .arg(KvWord("CapPictures", "Pictures"), patterns.join(QLatin1Char(' ')), KvWord("FmtAllFiles", "All files"));
-}
 
 } // namespace
 
@@ -87,10 +78,12 @@ void TKvDorrimalForm::NewShape(int shapeType)
 
 QString TKvDorrimalForm::ChoosePictureFile(const QString& caption)
 {
-    const QString file = QFileDialog::getOpenFileName(this, caption, FLastPictureFolder, PictureFilter());
-    if (!file.isEmpty())
-        FLastPictureFolder = QFileInfo(file).absolutePath();
-    return file;
+    // Pictures from a file, for an item or the background, start where the last picture came from.
+    TKvXOpenDialog dialog(this);
+    dialog.Caption = caption;
+    dialog.Kind = fkPictures;
+    dialog.Filter = KvPictureFilter();
+    return dialog.Execute() ? dialog.FileName : QString();
 }
 
 void TKvDorrimalForm::NewImageFromFile()

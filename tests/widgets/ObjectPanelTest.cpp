@@ -67,9 +67,7 @@ public:
         FDock->setWidgetResizable(true);
         FDesigner = new TKvXPageDesigner;
         // The window says what a delete meets; the desk does as the window does.
-        FDesigner->OnDeleteQuery = [this](TKvXPageDesigner*, TKvDeleteQuery query) {
-            return KvAnswerDeleteQuery(FDesigner, query);
-        };
+        FDesigner->OnDeleteQuery = KvAnswerDeleteQuery;
         FPanel = new TToolPanel(FDesigner);
         FDock->setWidget(FPanel);
         FPanel->hide();

@@ -58,9 +58,7 @@ struct THost {
         scroll.resize(size);
         designer = new TCountingDesigner;
         // The window says what a delete meets; the host does as the window does.
-        designer->OnDeleteQuery = [this](TKvXPageDesigner*, TKvDeleteQuery query) {
-            return KvAnswerDeleteQuery(designer, query);
-        };
+        designer->OnDeleteQuery = KvAnswerDeleteQuery;
         scroll.setWidget(designer);
         designer->SetIntegerValue(dvLeftMargin, 2000);
         designer->SetIntegerValue(dvTopMargin, 2000);
