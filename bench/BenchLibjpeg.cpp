@@ -1,6 +1,12 @@
 #include "BenchLibjpeg.h"
 
+#include "BenchProcess.h"
+#include "calendar/KvXCalendar.h"
+#include "page/KvXDesignBase.h"
 #include "render/KvGraphics.h"
+
+#include <QDate>
+#include <QString>
 
 #include <chrono>
 #include <csetjmp>
@@ -50,4 +56,24 @@ double LibjpegAloneSeconds(const TKvBitmap& page, int quality, unsigned long& si
     const auto t1 = Clock::now();
     std::free(buffer);
     return std::chrono::duration<double>(t1 - t0).count();
+}
+
+double LibjpegSecondsOfProject(const QString& path, const char* date, int dpi, int tileResolution, int quality,
+                               int runs)
+{
+    SetThisDate(QDate::fromString(QString::fromLatin1(date), Qt::ISODate));
+    TDorrimDesignBase document;
+    if (!document.LoadFromFile(path))
+        return -1;
+    TKvXPageComposer composer(&document);
+    document.LoadToComposer(composer);
+    TKvBitmap picture;
+    if (!composer.RenderToPicture(picture, dpi, nullptr, tileResolution))
+        return -1;
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        unsigned long size = 0;
+        seconds.push_back(LibjpegAloneSeconds(picture, quality, size));
+    }
+    return Median(seconds);
 }

@@ -1,7 +1,11 @@
 #include "BenchProcess.h"
 
 #include <QFile>
+#include <QString>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdlib>
@@ -114,4 +118,50 @@ double ThreadCpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+bool RunExportsBesideVersion(benchmark::State& state, const QString& path, int dpi, int quality, const char* date,
+                             TExportFigures& figures)
+{
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        state.SkipWithError("no temporary folder");
+        return false;
+    }
+    const std::string out = home.filePath(QStringLiteral("page.jpg")).toStdString();
+    const std::vector<std::string> args{"--export", out, "--dpi", std::to_string(dpi), "--quality",
+                                        std::to_string(quality), "--date", date, path.toStdString()};
+    const std::vector<std::string> env = ProgramEnvironment(home);
+    std::vector<double> exportTimes, versionTimes, exportPeaks, versionPeaks;
+    for (auto _ : state) {
+        const TProcessRun version = RunProgram({"--version"}, env);
+        const TProcessRun run = RunProgram(args, env);
+        if (!version.Ok() || !run.Ok()) {
+            state.SkipWithError("dorrimal failed");
+            return false;
+        }
+        state.SetIterationTime(run.Seconds);
+        exportTimes.push_back(run.Seconds);
+        versionTimes.push_back(version.Seconds);
+        exportPeaks.push_back(double(run.PeakKiB) / 1024);
+        versionPeaks.push_back(double(version.PeakKiB) / 1024);
+    }
+    figures.ExportSeconds = Median(exportTimes);
+    figures.VersionSeconds = Median(versionTimes);
+    figures.ExportPeakMiB = Median(exportPeaks);
+    figures.VersionPeakMiB = Median(versionPeaks);
+    state.counters["export_ms"] = 1000 * figures.ExportSeconds;
+    state.counters["version_ms"] = 1000 * figures.VersionSeconds;
+    state.counters["peak_MiB"] = figures.ExportPeakMiB;
+    state.counters["version_MiB"] = figures.VersionPeakMiB;
+    state.counters["above_version_MiB"] = figures.ExportPeakMiB - figures.VersionPeakMiB;
+    return true;
 }

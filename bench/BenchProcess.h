@@ -4,7 +4,14 @@
 #include <string>
 #include <vector>
 
+class QString;
 class QTemporaryDir;
+namespace benchmark {
+class State;
+}
+
+// The median of V (0 when empty).
+double Median(std::vector<double> v);
 
 // The program the build made.
 const std::string& ProgramPath();
@@ -28,3 +35,15 @@ TProcessRun RunProgram(const std::vector<std::string>& args, const std::vector<s
 // the wall time.
 double ChildrenCpuSeconds();
 double ThreadCpuSeconds();
+
+struct TExportFigures {
+    double ExportSeconds = 0, VersionSeconds = 0;
+    double ExportPeakMiB = 0, VersionPeakMiB = 0;
+};
+
+// Runs `--version` and a JPEG export of the project at Path (at Dpi, Quality, with the date
+// Date) in turns, once each iteration, in a private home; the export's time is the iteration's
+// time. Figures receives the medians, and the state's counters show them. False (and the state
+// skipped) when a run fails.
+bool RunExportsBesideVersion(benchmark::State& state, const QString& path, int dpi, int quality, const char* date,
+                             TExportFigures& figures);

@@ -32,91 +32,17 @@ QString Sample(const char* name)
     return QStringLiteral(DORRIMAL_SOURCE_DIR "/data/samples/") + QLatin1String(name);
 }
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-// libjpeg alone on the page's pixels, rendered whole in this process (the reference only).
-double LibjpegSecondsOf(const QString& path, int dpi)
-{
-    SetThisDate(QDate::fromString(QString::fromLatin1(kDate), Qt::ISODate));
-    TDorrimDesignBase document;
-    if (!document.LoadFromFile(path))
-        return -1;
-    TKvXPageComposer composer(&document);
-    TKvXDesignCollection& page = composer.Collection();
-    document.LoadToCollection(page);
-    page.RebuildGroups();
-    page.SortByZ();
-    TKvBitmap picture;
-    if (!composer.RenderToPicture(picture, dpi, nullptr, 360))
-        return -1;
-    std::vector<double> runs;
-    for (int i = 0; i < 3; ++i) {
-        unsigned long size = 0;
-        runs.push_back(LibjpegAloneSeconds(picture, kQuality, size));
-    }
-    return Median(runs);
-}
-
-struct ProcessFigures {
-    double ExportSeconds = 0, VersionSeconds = 0;
-    double ExportPeakMiB = 0, VersionPeakMiB = 0;
-};
-
-// Runs --version and the export in turns, each iteration once, and takes the medians.
-bool RunExports(benchmark::State& state, const QString& path, int dpi, ProcessFigures& figures)
-{
-    QTemporaryDir home;
-    if (!home.isValid()) {
-        state.SkipWithError("no temporary folder");
-        return false;
-    }
-    const std::string out = home.filePath(QStringLiteral("page.jpg")).toStdString();
-    const std::vector<std::string> args{"--export", out, "--dpi", std::to_string(dpi), "--quality",
-                                        std::to_string(kQuality), "--date", kDate, path.toStdString()};
-    const std::vector<std::string> env = ProgramEnvironment(home);
-    std::vector<double> exportTimes, versionTimes, exportPeaks, versionPeaks;
-    for (auto _ : state) {
-        const TProcessRun version = RunProgram({"--version"}, env);
-        const TProcessRun run = RunProgram(args, env);
-        if (!version.Ok() || !run.Ok()) {
-            state.SkipWithError("dorrimal failed");
-            return false;
-        }
-        state.SetIterationTime(run.Seconds);
-        exportTimes.push_back(run.Seconds);
-        versionTimes.push_back(version.Seconds);
-        exportPeaks.push_back(double(run.PeakKiB) / 1024);
-        versionPeaks.push_back(double(version.PeakKiB) / 1024);
-    }
-    figures.ExportSeconds = Median(exportTimes);
-    figures.VersionSeconds = Median(versionTimes);
-    figures.ExportPeakMiB = Median(exportPeaks);
-    figures.VersionPeakMiB = Median(versionPeaks);
-    state.counters["export_ms"] = 1000 * figures.ExportSeconds;
-    state.counters["version_ms"] = 1000 * figures.VersionSeconds;
-    state.counters["peak_MiB"] = figures.ExportPeakMiB;
-    state.counters["version_MiB"] = figures.VersionPeakMiB;
-    state.counters["above_version_MiB"] = figures.ExportPeakMiB - figures.VersionPeakMiB;
-    return true;
-}
-
 constexpr int kPosterDpi = 1200;
 
 void BM_PosterProcess(benchmark::State& state)
 {
-    static const double libjpeg = LibjpegSecondsOf(Sample("wall-calendar.vqp"), kPosterDpi);
-    ProcessFigures figures;
+    static const double libjpeg = LibjpegSecondsOfProject(Sample("wall-calendar.vqp"), kDate, kPosterDpi, 360, kQuality, 3);
+    TExportFigures figures;
     if (libjpeg <= 0) {
         state.SkipWithError("the reference did not render");
         return;
     }
-    if (!RunExports(state, Sample("wall-calendar.vqp"), kPosterDpi, figures))
+    if (!RunExportsBesideVersion(state, Sample("wall-calendar.vqp"), kPosterDpi, kQuality, kDate, figures))
         return;
     state.counters["libjpeg_ms"] = 1000 * libjpeg;
     state.counters["ratio"] = figures.ExportSeconds / libjpeg;
@@ -126,8 +52,8 @@ BENCHMARK(BM_PosterProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 void BM_PosterProcessMemory(benchmark::State& state)
 {
-    ProcessFigures figures;
-    if (!RunExports(state, Sample("wall-calendar.vqp"), kPosterDpi, figures))
+    TExportFigures figures;
+    if (!RunExportsBesideVersion(state, Sample("wall-calendar.vqp"), kPosterDpi, kQuality, kDate, figures))
         return;
     state.counters["ratio"] = (figures.ExportPeakMiB - figures.VersionPeakMiB) / 150.0;
     state.counters["limit"] = 1.0;
@@ -136,8 +62,8 @@ BENCHMARK(BM_PosterProcessMemory)->UseManualTime()->Unit(benchmark::kMillisecond
 
 void BM_SmallExportProcess(benchmark::State& state)
 {
-    ProcessFigures figures;
-    if (!RunExports(state, Sample("year-planner.vqp"), 30, figures))
+    TExportFigures figures;
+    if (!RunExportsBesideVersion(state, Sample("year-planner.vqp"), 30, kQuality, kDate, figures))
         return;
     state.counters["fixed_ms"] = 1000 * (figures.ExportSeconds - figures.VersionSeconds);
     state.counters["ratio"] = (figures.ExportSeconds - figures.VersionSeconds) / 0.015;

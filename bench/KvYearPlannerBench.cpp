@@ -46,76 +46,25 @@ QString SamplePath()
 
 // ---- the whole process ----
 
-// libjpeg alone on the page's pixels (rendered once in this process, only for the reference).
-double LibjpegSecondsOfThePage()
-{
-    SetThisDate(QDate::fromString(QString::fromLatin1(kDate), Qt::ISODate));
-    TDorrimDesignBase document;
-    if (!document.LoadFromFile(SamplePath()))
-        return -1;
-    TKvXPageComposer composer(&document);
-    TKvXDesignCollection& page = composer.Collection();
-    document.LoadToCollection(page);
-    page.RebuildGroups();
-    page.SortByZ();
-    TKvBitmap picture;
-    if (!composer.RenderToPicture(picture, kDpi, nullptr, kTileResolution))
-        return -1;
-    std::vector<double> runs;
-    for (int i = 0; i < 5; ++i) {
-        unsigned long size = 0;
-        runs.push_back(LibjpegAloneSeconds(picture, kQuality, size));
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
-
-double MedianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_YearPlannerProcess(benchmark::State& state)
 {
-    // A private home: no settings or holiday file of the machine's user changes the work.
-    QTemporaryDir home;
-    if (!home.isValid()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    static const double libjpeg = LibjpegSecondsOfThePage();
+    static const double libjpeg =
+        LibjpegSecondsOfProject(SamplePath(), kDate, kDpi, kTileResolution, kQuality, 5);
     if (libjpeg <= 0) {
         state.SkipWithError("the reference did not render");
         return;
     }
-    const std::string out = home.filePath(QStringLiteral("year-planner.jpg")).toStdString();
-    const std::vector<std::string> args{"--export", out, "--dpi", std::to_string(kDpi), "--quality",
-                                        std::to_string(kQuality), "--date", kDate, SamplePath().toStdString()};
-    const std::vector<std::string> env = ProgramEnvironment(home);
-
     const double cpuBefore = ChildrenCpuSeconds();
-    std::vector<double> exports, versions;
-    for (auto _ : state) {
-        const TProcessRun version = RunProgram({"--version"}, env);
-        const TProcessRun run = RunProgram(args, env);
-        if (!version.Ok() || !run.Ok()) {
-            state.SkipWithError("dorrimal failed");
-            return;
-        }
-        state.SetIterationTime(run.Seconds);
-        exports.push_back(run.Seconds);
-        versions.push_back(version.Seconds);
-    }
+    TExportFigures figures;
+    if (!RunExportsBesideVersion(state, SamplePath(), kDpi, kQuality, kDate, figures))
+        return;
     // Against what no export can avoid on the machine it runs on: starting the program and
     // compressing the pixels. 1.67 is the old 100 ms on the machine where start-up took 25 ms and
     // libjpeg 35 ms.
-    const double reference = MedianOf(versions) + libjpeg;
-    state.counters["ratio"] = MedianOf(exports) / reference;
+    state.counters["ratio"] = figures.ExportSeconds / (figures.VersionSeconds + libjpeg);
     state.counters["limit"] = 0.1 / (0.025 + 0.035);
-    state.counters["version_ms"] = 1000 * MedianOf(versions);
     state.counters["libjpeg_ms"] = 1000 * libjpeg;
-    state.counters["jpeg_ratio"] = MedianOf(exports) / libjpeg;
+    state.counters["jpeg_ratio"] = figures.ExportSeconds / libjpeg;
     state.counters["child_cpu_ms"] = 1000 * (ChildrenCpuSeconds() - cpuBefore) / double(2 * state.iterations());
 }
 BENCHMARK(BM_YearPlannerProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -131,10 +80,7 @@ void BM_YearPlannerRenderEncode(benchmark::State& state)
         return;
     }
     TKvXPageComposer composer(&document);
-    TKvXDesignCollection& page = composer.Collection();
-    document.LoadToCollection(page);
-    page.RebuildGroups();
-    page.SortByZ();
+    document.LoadToComposer(composer);
 
     double subjectTotal = 0, referenceTotal = 0, subjectCpu = 0, referenceCpu = 0;
     std::size_t jpegBytes = 0;

@@ -52,11 +52,7 @@ bool THeadlessPage::Load(const TKvCommandLine& command)
     // Default names of another language give way to this one's, as the window's do.
     if (HeadlessLanguages().FollowCalendarNames(Ini.CalendarFormat.FormatSettings))
         page.SetFormatSettings(Ini.CalendarFormat.FormatSettings);
-    Document.LoadToCollection(page);
-    page.RebuildGroups();
-    page.SortByZ();
-    Composer.PageWidth = page.PageWidth();
-    Composer.PageHeight = page.PageHeight();
+    Document.LoadToComposer(Composer);
     return true;
 }
 

@@ -197,6 +197,16 @@ void TKvXCustomDesignBase::LoadToCollection(TKvXDesignCollection& coll)
     }
 }
 
+void TKvXCustomDesignBase::LoadToComposer(TKvXPageComposer& composer)
+{
+    TKvXDesignCollection& page = composer.Collection();
+    LoadToCollection(page);
+    page.RebuildGroups();
+    page.SortByZ();
+    composer.PageWidth = page.PageWidth();
+    composer.PageHeight = page.PageHeight();
+}
+
 // ---- TDorrimDesignBase ----
 
 const TKvClassInfo& TDorrimDesignBase::StaticClassInfo()

@@ -6,6 +6,7 @@
 #include "document/KvMeasures.h"
 #include "document/KvXBorderItem.h"
 #include "document/KvXDesignCollection.h"
+#include "page/KvXPageComposer.h"
 
 #include <array>
 #include <memory>
@@ -34,6 +35,9 @@ public:
     virtual void AddItem(const TKvDesignItem& item);
     virtual void SaveFromCollection(TKvXDesignCollection& coll);
     virtual void LoadToCollection(TKvXDesignCollection& coll);
+    // Puts the page into Composer ready to render: its items, their groups and paint order, and
+    // the page size.
+    void LoadToComposer(TKvXPageComposer& composer);
 
     int DPI = 0;
     int Width = 0;  // portrait page width, document units (16-bit)

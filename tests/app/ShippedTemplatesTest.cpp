@@ -214,11 +214,7 @@ TEST(ShippedTemplates, SpaceLeftToWriteInShowsNoTextOnAnyDay)
             holidays.ExtraDay = day.Holiday ? day.Date.day() : 0;
             page.SetHolidayBase(&holidays);
             page.SetFormatSettings(TKvXFormatSettings());
-            document.LoadToCollection(page);
-            page.RebuildGroups();
-            page.SortByZ();
-            composer.PageWidth = page.PageWidth();
-            composer.PageHeight = page.PageHeight();
+            document.LoadToComposer(composer);
             TKvBitmap picture;
             ASSERT_TRUE(composer.RenderToPicture(picture, 100, nullptr, 100));
             for (int i = 0; i < page.Count(); ++i) {

@@ -31,13 +31,8 @@ struct LoadedPage {
     {
         if (!document.LoadFromFile(path))
             return false;
-        TKvXDesignCollection& page = composer.Collection();
-        page.SetHolidayBase(&holidays);
-        document.LoadToCollection(page);
-        page.RebuildGroups();
-        page.SortByZ();
-        composer.PageWidth = page.PageWidth();
-        composer.PageHeight = page.PageHeight();
+        composer.Collection().SetHolidayBase(&holidays);
+        document.LoadToComposer(composer);
         return true;
     }
 };
