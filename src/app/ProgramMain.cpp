@@ -3,6 +3,7 @@
 #include "window/MainWindow.h"
 #include "cli/CommandLine.h"
 #include "cli/Headless.h"
+#include "cli/HeadlessPage.h"
 #include "cli/HeadlessPrint.h"
 #include "session/ParamsList.h"
 #include "session/SingleInstance.h"
@@ -34,13 +35,26 @@ int RunWindow(int argc, char** argv, const TKvCommandLine& command)
     // A bare file name counts as "/open:"; the running copy gets the whole path.
     const QString file = command.OpenFile.isEmpty() ? QString() : QFileInfo(command.OpenFile).absoluteFilePath();
     const QString handOver = file.isEmpty() ? QString() : QStringLiteral("/open:") + QuoteIfBlank(file);
-    if (!ActivatePrevInstance(title, title, handOver))
+    auto tellIgnored = [&command] {
+        if (!command.Ignored.isEmpty())
+            std::fprintf(stderr, "dorrimal: %s\n",
+                         HeadlessWord("CliNotOpened", "only the first file is opened; not opened: %s",
+                                      {command.Ignored.join(QStringLiteral(", "))})
+                             .toLocal8Bit()
+                             .constData());
+    };
+    if (!ActivatePrevInstance(title, title, handOver)) {
+        tellIgnored();
         return 0; // the running copy has the file now
+    }
     if (command.Date.isValid())
         SetThisDate(command.Date);
 
     TKvDorrimalForm form;
+    form.OfferRecoveryAtStart = true;
     form.Startup(file);
+    // Said once the window's language is chosen, in it.
+    tellIgnored();
     form.show();
     // Listening starts with the window on screen: a request handled while start-up still runs
     // (its progress display lets events through) would act on a window not yet shown. A second
@@ -83,19 +97,9 @@ int DorrimalMain(int argc, char** argv)
     case cmdVersion:
         std::printf("%s\n", kTitle);
         return 0;
-    case cmdHelp:
-        std::printf("%s", UsageText().toLocal8Bit().constData());
-        return 0;
-    case cmdUsageError:
-        std::fprintf(stderr, "dorrimal: %s\n%s", command.Error.toLocal8Bit().constData(),
-                     UsageText().toLocal8Bit().constData());
-        return 2;
     default:
         break;
     }
-    if (!command.Ignored.isEmpty())
-        std::fprintf(stderr, "dorrimal: only the first file is opened; not opened: %s\n",
-                     command.Ignored.join(QStringLiteral(", ")).toLocal8Bit().constData());
 
     if (IsHeadless(command.Command)) {
         // Headless commands never need a display.
@@ -106,6 +110,17 @@ int DorrimalMain(int argc, char** argv)
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
             qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
         QGuiApplication app(argc, argv);
+        if (command.Command == cmdHelp || command.Command == cmdUsageError) {
+            // Told in the language the other messages use, which the settings or the locale choose.
+            ChooseHeadlessLanguage();
+            if (command.Command == cmdHelp) {
+                std::printf("%s", UsageText().toLocal8Bit().constData());
+                return 0;
+            }
+            std::fprintf(stderr, "dorrimal: %s\n%s", UsageErrorText(command).toLocal8Bit().constData(),
+                         UsageText().toLocal8Bit().constData());
+            return 2;
+        }
         if (command.Command == cmdThumbnail)
             return RunThumbnail(command);
         if (command.Command == cmdPrintPdf)

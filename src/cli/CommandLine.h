@@ -20,7 +20,10 @@ struct TKvCommandLine {
     QDate Date;         // --date, invalid when not given
     int Months = 0;     // --months: pages of a series, one per month (0: the page once)
     QDate From;         // --from: the series' first month (first day), invalid for next January
-    QString Error;      // why the arguments were refused (cmdUsageError)
+    QString Error;      // why the arguments were refused (cmdUsageError), in English
+    const char* ErrorKey = nullptr; // the same in the word lists: their key,
+    const char* ErrorEnglish = nullptr; // the English text when a list lacks it
+    QStringList ErrorArgs;              // and what fills its "%s"
     int ThumbnailSize = 0; // --thumbnail: the square the page is fitted into, in pixels
     QStringList Ignored;   // the window's further files, which are not opened
 };
@@ -30,6 +33,9 @@ struct TKvCommandLine {
 int ToolkitOptionValues(const QString& arg);
 
 TKvCommandLine ParseCommandLine(const QStringList& args);
+// How the program is called, told in the language of the messages (ChooseHeadlessLanguage).
 QString UsageText();
+// Why Command's arguments were refused, in the language of the messages.
+QString UsageErrorText(const TKvCommandLine& command);
 // True for commands that run without a window (and choose the offscreen platform).
 bool IsHeadless(TKvCommand command);

@@ -31,6 +31,11 @@ QString HeadlessWord(const char* key, const char* english, const QStringList& ar
     return FillWord(text.isEmpty() ? QString::fromUtf8(english) : text, args);
 }
 
+void ChooseHeadlessLanguage()
+{
+    HeadlessLanguages();
+}
+
 void PrepareHeadlessRun(const TKvCommandLine& command)
 {
     if (command.Date.isValid())
@@ -68,7 +73,7 @@ bool THeadlessPage::FitsPictureFile(int dpi) const
 
 void HeadlessFail(const QString& message)
 {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", QString(message).replace(QLatin1String("\r\n"), QLatin1String("\n")).toLocal8Bit().constData());
 }
 
 QString HeadlessUnableToOpen(const QString& file)

@@ -13,6 +13,9 @@
 // the calendar names as the window does, and reads documents in the code page the settings
 // choose.
 void PrepareHeadlessRun(const TKvCommandLine& command);
+// Chooses the language of the messages alone: the one the settings name, else the user's
+// locale's, else English. Needs the application object.
+void ChooseHeadlessLanguage();
 
 // A project laid into a page with the settings' calendar names and the user's holidays.
 struct THeadlessPage {
@@ -30,7 +33,7 @@ struct THeadlessPage {
 // The current language's text of Key (English when no language is loaded) with its "%s" filled
 // by Args.
 QString HeadlessWord(const char* key, const char* english, const QStringList& args = {});
-// Prints Message on the error output.
+// Prints Message on the error output, its line breaks as the terminal's.
 void HeadlessFail(const QString& message);
 QString HeadlessUnableToOpen(const QString& file);
 QString HeadlessUnableToSave(const QString& file);

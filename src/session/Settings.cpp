@@ -74,6 +74,7 @@ const TKvClassInfo& TDorrimIni::StaticClassInfo()
             IntegerField("MPasteVOffset", &D::MPasteVOffset),
             ObjectField("LastDesign", &D::LastDesign),
             IntegerField("CodePage", &D::CodePage),
+            IntegerField("AutosaveSeconds", &D::AutosaveSeconds),
         }};
     return info;
 }
@@ -88,6 +89,7 @@ void TDorrimIni::Clear()
     MPasteVOffset = 0;
     LastDesign.SetDefaults();
     CodePage = 0;
+    AutosaveSeconds = DefaultAutosaveSeconds;
 }
 
 QString SettingsFileName()

@@ -34,6 +34,9 @@ public:
     // The single-byte code page of text object files (projects, templates, settings, holidays):
     // 0 takes the user locale's. Whoever changes it also hands it to SetLegacyCodePage.
     int CodePage = 0;
+    // Seconds between two writes of a changed project into its recovery file; 0 turns them off.
+    int AutosaveSeconds = DefaultAutosaveSeconds;
+    static constexpr int DefaultAutosaveSeconds = 120;
 };
 
 // The settings file: "dorrim.ini" in the writable folder.

@@ -2,6 +2,8 @@
 // are in MainWindowActions.cpp, the project's life-cycle events in MainWindowProject.cpp.
 #include "window/MainWindow.h"
 
+#include "window/Autosave.h"
+
 #include "dialogs/AboutDialog.h"
 #include "icons/Icons.h"
 #include "widgetbase/MessageDialog.h"
@@ -170,6 +172,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     FCalPage->Collection().SetHolidayBase(&FHolidayBase);
 
     CreateProject();
+    CreateAutosave();
     CreateContentWindows();
     CreateEditCommands();
     CreateUndoCommands();
@@ -181,6 +184,8 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
         FStartTimer->stop();
         if (!FStartupFile.isEmpty() && QFileInfo(FStartupFile).isFile())
             FPrj->Open(FStartupFile, false);
+        if (OfferRecoveryAtStart)
+            OfferRecovery();
     });
 
     Action(QStringLiteral("actPaste"))->setEnabled(false);
@@ -198,6 +203,8 @@ TKvDorrimalForm::~TKvDorrimalForm()
     // this window; do it while the window is whole, not later in the base class's destructor.
     hide();
     FDestroying = true;
+    // The window goes without a crash: its project needs no recovering.
+    FAutosave->Close();
     // The hidden panels have no parent while another shows.
     if (FObjectPanel->widget() != FPagePanel)
         delete FPagePanel;
@@ -247,11 +254,12 @@ void TKvDorrimalForm::CreateActions()
     on("actPageSetup", [this] { FDesignTree->setCurrentItem(FDesignTree->GroupNode(tgPageSetup)); });
     on("actExportJPG", [this] { FOutput->ExportPicture(true); });
     on("actExportBMP", [this] { FOutput->ExportPicture(false); });
-    on("actExportYear", [this] { FOutput->ExportYear(); });
+    // Work that may end the program (a printer driver, a long year) writes the changes aside first.
+    on("actExportYear", [this] { FAutosave->WriteNow(); FOutput->ExportYear(); });
     on("actPrinterSetup", [this] { FOutput->PrinterSetup(); });
-    on("actPrint", [this] { FOutput->Print(false); });
-    on("actPrintProof", [this] { FOutput->Print(true); });
-    on("actPrintYear", [this] { FOutput->PrintYear(); });
+    on("actPrint", [this] { FAutosave->WriteNow(); FOutput->Print(false); });
+    on("actPrintProof", [this] { FAutosave->WriteNow(); FOutput->Print(true); });
+    on("actPrintYear", [this] { FAutosave->WriteNow(); FOutput->PrintYear(); });
     on("actLock", [this] { LockCommand(true); });
     on("actUnLock", [this] { LockCommand(false); });
     on("actBringToFront", [this] { ZOrderCommand(2); });
@@ -516,6 +524,9 @@ void TKvDorrimalForm::RefreshFileStatus()
     const QString name = FPrj ? FPrj->FileName() : QString();
     FStatusFile->setText(name.isEmpty() ? Word("CapUntitled") : name);
     RefreshPaperStatus();
+    // Saved, reverted or newly opened: nothing of it needs recovering.
+    if (FAutosave)
+        FAutosave->Settle();
 }
 
 // ---- design tree ----
@@ -651,6 +662,7 @@ void TKvDorrimalForm::LoadSettings()
     // Names the settings hold from another language's defaults take this language's.
     FLanguages.FollowCalendarNames(FIni.CalendarFormat.FormatSettings);
     FPrj->LoadRecent(FIni.RecentFiles);
+    FAutosave->SetInterval(FIni.AutosaveSeconds);
     FCalPage->Collection().SetFormatSettings(FIni.CalendarFormat.FormatSettings);
     FOutput->ApplyState(FIni.ExportFormState);
     // The window keeps its size, never its place: it opens centred on the screen.
@@ -700,8 +712,10 @@ void TKvDorrimalForm::closeEvent(QCloseEvent* event)
 {
     const bool may = FPrj->SaveChangesQuery();
     SaveSettings();
-    if (may)
+    if (may) {
+        FAutosave->Close();
         event->accept();
+    }
     else
         event->ignore();
 }

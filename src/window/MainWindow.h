@@ -17,6 +17,8 @@
 #include <QMainWindow>
 #include <QMap>
 
+#include <memory>
+
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -28,6 +30,7 @@ class QToolBar;
 class TKvXPageDesigner;
 class THolidayForm;
 class TKvXProject;
+class TKvAutosave;
 class TPackImageForm;
 class TTemplateForm;
 class TKvOutputCommands;
@@ -54,6 +57,14 @@ public:
     TDorrimIni& Ini() { return FIni; }
     TWHolidayBase& HolidayBase() { return FHolidayBase; }
     TKvXProject* Prj() const { return FPrj; }
+    TKvAutosave* Autosave() const { return FAutosave; }
+    // The page as Save would write it, in a document of its own (its preview as last saved).
+    std::unique_ptr<TDorrimDesignBase> ProjectSnapshot();
+    // Offers the projects a stopped copy left unsaved: recover one, discard, or later.
+    void OfferRecovery();
+    // Whether the start timer offers them once the start-up file is open (the program's own
+    // start; a window made for another purpose does not ask).
+    bool OfferRecoveryAtStart = false;
     TKvOutputCommands* Output() const { return FOutput; }
     TKvDesignTree* DesignTree() const { return FDesignTree; }
     TPageToolPanel* PagePanel() const { return FPagePanel; }
@@ -89,6 +100,7 @@ private:
     void CreateToolBars();
     void CreateDock();
     void CreateProject();
+    void CreateAutosave();
     void ApplyLanguage();
     void RefreshPaperStatus();
     void RefreshFileStatus();
@@ -184,6 +196,7 @@ private:
     TDorrimIni FIni;
     TKvXLanguageListModel FLanguages;
     TKvXProject* FPrj = nullptr;
+    TKvAutosave* FAutosave = nullptr;
     TKvOutputCommands* FOutput = nullptr;
     TKvXPageDesigner* FCalPage = nullptr;
     QScrollArea* FScroll = nullptr;

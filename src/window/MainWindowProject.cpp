@@ -3,8 +3,10 @@
 #include "window/MainWindow.h"
 
 #include "designer/PageDesigner.h"
+#include "dialogs/RecoveryDialog.h"
 #include "widgetbase/FileDialogs.h"
 #include "widgetbase/MessageDialog.h"
+#include "window/Autosave.h"
 #include "window/Project.h"
 #include "panels/PagePanel.h"
 #include "document/KvProgramFolder.h"
@@ -13,8 +15,11 @@
 #include "page/KvXDesignBase.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -99,6 +104,67 @@ void TKvDorrimalForm::CreateProject()
     FPrj->OnFormToProject = [this](TKvXCustomProject*) { PrjFormToProject(); };
     FPrj->OnSaveProject = [this](TKvXCustomProject*, const QString& temp) { return PrjSaveProject(temp); };
     FPrj->OnStatusFileChanged = [this](TKvXCustomProject*) { RefreshFileStatus(); };
+}
+
+void TKvDorrimalForm::CreateAutosave()
+{
+    TKvAutosave::TSource source;
+    source.Modified = [this] { return FPrj->Modified(); };
+    source.Changes = [this] { return FPrj->Changes(); };
+    source.Snapshot = [this] { return ProjectSnapshot(); };
+    source.Describe = [this] {
+        TKvRecoveryInfo info;
+        info.ProjectFile = FPrj->FileName();
+        info.Title = FPrj->FileName().isEmpty() ? KvWord("CapUntitled", "Untitled") : QFileInfo(FPrj->FileName()).fileName();
+        info.Saved = QDateTime::currentDateTime();
+        return info;
+    };
+    FAutosave = new TKvAutosave(std::move(source), this);
+    connect(FAutosave, &TKvAutosave::Written, this, [this](bool ok) {
+        if (!ok && !FDestroying)
+            statusBar()->showMessage(KvWord("MsgAutosaveFailed", "The changes could not be written aside for recovery in %s.",
+                                            {QDir::toNativeSeparators(RecoveryFolder())}),
+                                     15000);
+    });
+}
+
+std::unique_ptr<TDorrimDesignBase> TKvDorrimalForm::ProjectSnapshot()
+{
+    auto document = std::make_unique<TDorrimDesignBase>();
+    document->SetName(FDocument.Name());
+    // As a save takes the page (PrjFormToProject), without drawing a new preview: the page's own
+    // settings first (the orientation decides how the page size is stored), then the items.
+    FDocument.Units = FUnits;
+    AssignOwnPublished(TDorrimDesignBase::StaticClassInfo(), *document, FDocument);
+    document->DPI = FDocument.DPI;
+    document->Picture = FDocument.Picture;
+    document->SaveFromCollection(FCalPage->Collection());
+    return document;
+}
+
+void TKvDorrimalForm::OfferRecovery()
+{
+    QList<TKvOrphan> orphans = FindOrphans();
+    while (!orphans.isEmpty()) {
+        TRecoveryForm form(this, orphans);
+        if (form.exec() != QDialog::Accepted)
+            return; // later: the files stay for the next start
+        const QList<int> chosen = form.Chosen();
+        if (form.Choice() == TRecoveryForm::rcDiscard) {
+            if (!KvAskYesNo(this,
+                            KvWord("MsgDiscardRecovery",
+                                   "Discard the unsaved changes of the chosen projects? They cannot be recovered afterwards."),
+                            mrNo))
+                continue;
+            for (int i = chosen.size() - 1; i >= 0; --i)
+                DiscardOrphan(orphans.takeAt(chosen[i]));
+            continue;
+        }
+        const TKvOrphan orphan = orphans.at(chosen.first());
+        if (FPrj->OpenRecovered(orphan.DocumentFile, orphan.Info.ProjectFile))
+            FAutosave->Adopt(orphan);
+        return;
+    }
 }
 
 void TKvDorrimalForm::Startup(const QString& startupFile)
@@ -224,6 +290,8 @@ void TKvDorrimalForm::PrjProjectToForm()
     FDesignTree->setCurrentItem(FDesignTree->GroupNode(tgPageSetup));
     FPagePanel->Refresh();
     FPagePanel->ShowFirstPage();
-    // Every page shown anew (new, opened, reverted) starts a history of its own.
+    // Every page shown anew (new, opened, reverted) starts a history of its own, and a recovery
+    // entry of its own.
     ResetHistory();
+    FAutosave->ProjectReplaced();
 }

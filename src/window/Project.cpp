@@ -55,6 +55,21 @@ bool TKvXCustomProject::Open(const QString& fileName, bool askName)
     return Exclusive([&] { return RunLoad(fileName, askName, false); });
 }
 
+bool TKvXCustomProject::OpenRecovered(const QString& recoveryFile, const QString& projectFile)
+{
+    return Exclusive([&] {
+        if (!RunLoad(recoveryFile, false, false))
+            return false;
+        // The recovery file is no project of the user's: the page goes on under its own name,
+        // changed, so that Save puts it in place.
+        RemoveRecent(AbsoluteName(recoveryFile));
+        FFileName = projectFile.isEmpty() ? QString() : AbsoluteName(projectFile);
+        SetModified(true);
+        DoStatusFileChanged();
+        return true;
+    });
+}
+
 bool TKvXCustomProject::OpenTemplate(const QString& fileName, bool askName)
 {
     return Exclusive([&] { return RunLoad(fileName, askName, true); });

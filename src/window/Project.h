@@ -52,6 +52,8 @@ public:
     bool New();
     // AskName shows OpenDlg; otherwise FileName is opened.
     bool Open(const QString& fileName, bool askName);
+    // Opens a recovery file as the project ProjectFile (empty: untitled), modified.
+    bool OpenRecovered(const QString& recoveryFile, const QString& projectFile);
     // The page is filled from a template and stays untitled.
     bool OpenTemplate(const QString& fileName, bool askName);
     bool Save();
@@ -70,7 +72,14 @@ public:
     const QStringList& RecentFiles() const { return FRecent; }
 
     bool Modified() const { return FModified; }
-    void SetModified(bool value) { FModified = value; }
+    void SetModified(bool value)
+    {
+        FModified = value;
+        if (value)
+            ++FChanges;
+    }
+    // Counts the changes the window reported; what was written aside is compared with it.
+    quint64 Changes() const { return FChanges; }
     // The project file; empty for an untitled project.
     QString FileName() const { return FFileName; }
     QString TemplateFileName() const { return FTemplateFileName; }
@@ -182,6 +191,7 @@ private:
     QStringList FRecent;
     bool FRecentMenuFollows = true;
     bool FModified = false;
+    quint64 FChanges = 0;
     // Set when the last save question was answered No: the changes were given up on.
     bool FChangesDiscarded = false;
     QString FFileName;

@@ -54,15 +54,21 @@ struct TStart {
         p.start(QStringLiteral(DORRIMAL_PROGRAM), args);
     }
 
+    // What a command without a window prints, on both outputs.
+    QString Output(const QStringList& locale, const QStringList& args)
+    {
+        QProcess p;
+        Start(p, locale, args);
+        if (!p.waitForFinished(60000))
+            return QStringLiteral("(did not end)");
+        return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    }
+
     // What the headless export says of a file that is not there.
     QString ExportMessage(const QStringList& locale)
     {
-        QProcess p;
-        Start(p, locale, {QStringLiteral("--export"), home.filePath(QStringLiteral("out.bmp")),
-                          home.filePath(QStringLiteral("missing.vqp"))});
-        if (!p.waitForFinished(60000))
-            return QStringLiteral("(did not end)");
-        return QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        return Output(locale, {QStringLiteral("--export"), home.filePath(QStringLiteral("out.bmp")),
+                               home.filePath(QStringLiteral("missing.vqp"))});
     }
 };
 
@@ -104,6 +110,35 @@ TEST(StartLanguage, TheLocaleChoosesTheLanguageUnlessOneIsStored)
         const QString message =
             start.ExportMessage(QString::fromLatin1(c.Variables).split(QLatin1Char(' '), Qt::SkipEmptyParts));
         EXPECT_TRUE(message.contains(c.Expected)) << message.toStdString();
+    }
+}
+
+// The usage text and the reasons arguments are refused follow the same choice; the forms of the
+// commands stay as they are typed.
+TEST(StartLanguage, HelpAndRefusedArgumentsSpeakTheChosenLanguage)
+{
+    const struct {
+        const char* Variable;
+        int Stored;
+        const char* Args; // separated by blanks
+        const char* Expected[2];
+    } cases[] = {
+        {"LANG=de_DE.UTF-8", 0, "--help", {"Aufruf:", "diesen Text ausgeben"}},
+        {"LANG=fr_FR.UTF-8", 0, "--help", {"Utilisation :", "afficher ce texte"}},
+        {"LANG=es_ES.UTF-8", 0, "--help", {"Uso:", "dorrimal --export OUT.bmp"}},
+        {"LANG=de_DE.UTF-8", 9, "--help", {"Usage:", "print this text"}},
+        {"LANG=de_DE.UTF-8", 0, "--dpi 0 --export a.bmp b.vqp", {"Aufl\u00f6sung von 1 bis 65535", "Aufruf:"}},
+        {"LANG=fr_CA.UTF-8", 0, "--bogus", {"option inconnue --bogus", "Utilisation :"}},
+        {"LANG=es_MX.UTF-8", 0, "--date 2026-13-01 --dump a.vqp", {"AAAA-MM-DD (YYYY-MM-DD): 2026-13-01", "Uso:"}},
+        {"LANG=ja_JP.UTF-8", 0, "--quality 5 --export a.jpg b.vqp", {"--quality needs a number from 10 to 100", "Usage:"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Variable) + " " + c.Args);
+        TStart start(c.Stored);
+        const QString output = start.Output({QString::fromLatin1(c.Variable)},
+                                            QString::fromLatin1(c.Args).split(QLatin1Char(' ')));
+        for (const char* expected : c.Expected)
+            EXPECT_TRUE(output.contains(QString::fromUtf8(expected))) << output.toStdString();
     }
 }
 

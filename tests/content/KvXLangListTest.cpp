@@ -113,17 +113,41 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("FmtProjectFiles"), QStringLiteral("MsgCannotDeleteLocked"),
                                QStringLiteral("MsgNotADocument"), QStringLiteral("TxtLayoutGridOfWeeks"),
                                QStringLiteral("TxtLayoutRowOfDays"), QStringLiteral("TxtLayoutColumnOfDays"),
-                               QStringLiteral("TxtPictureSize")};
+                               QStringLiteral("TxtPictureSize"),
+                               // Recovering projects a stopped program left unsaved.
+                               QStringLiteral("CapDiscard"), QStringLiteral("CapFolder"), QStringLiteral("CapLater"),
+                               QStringLiteral("CapProject"), QStringLiteral("CapRecover"),
+                               QStringLiteral("CapRecoverProjects"), QStringLiteral("CapSavedAt"),
+                               QStringLiteral("MsgAutosaveFailed"), QStringLiteral("MsgDiscardRecovery"),
+                               QStringLiteral("TxtRecoverProjects"),
+                               // The command line's usage text and messages.
+                               QStringLiteral("CliErrDate"), QStringLiteral("CliErrDateValue"),
+                               QStringLiteral("CliErrDpi"), QStringLiteral("CliErrExportDump"),
+                               QStringLiteral("CliErrExportOptions"), QStringLiteral("CliErrExportOutput"),
+                               QStringLiteral("CliErrExportType"), QStringLiteral("CliErrFrom"),
+                               QStringLiteral("CliErrFromValue"), QStringLiteral("CliErrFromWithMonths"),
+                               QStringLiteral("CliErrMonths"), QStringLiteral("CliErrMonthsWith"),
+                               QStringLiteral("CliErrOneFileDump"), QStringLiteral("CliErrOneFileExport"),
+                               QStringLiteral("CliErrOneFilePrint"), QStringLiteral("CliErrPdfCombined"),
+                               QStringLiteral("CliErrPdfDpi"), QStringLiteral("CliErrPdfOutput"),
+                               QStringLiteral("CliErrPdfType"), QStringLiteral("CliErrQuality"),
+                               QStringLiteral("CliErrThumbnailArgs"), QStringLiteral("CliErrThumbnailOnly"),
+                               QStringLiteral("CliErrThumbnailSize"), QStringLiteral("CliErrUnknownOption"),
+                               QStringLiteral("CliNotOpened"), QStringLiteral("CliUsage"),
+                               QStringLiteral("CliUseDump"), QStringLiteral("CliUseExport"),
+                               QStringLiteral("CliUseHelp"), QStringLiteral("CliUseMonths"),
+                               QStringLiteral("CliUsePrintPdf"), QStringLiteral("CliUseThumbnail"),
+                               QStringLiteral("CliUseVersion"), QStringLiteral("CliUseWindow")};
     ASSERT_EQ(english.Words().Count(), 290 + added.size());
     for (const QString& key : added)
         EXPECT_FALSE(english.Words().Value(key).isEmpty()) << key.toStdString();
     std::map<QString, int> prefixes;
     for (const QString& key : english.Words().Keys()) {
-        for (const char* p : {"Cap", "Fmt", "Lang", "Msg", "nt", "Txt", "Wrd"})
+        for (const char* p : {"Cap", "Cli", "Fmt", "Lang", "Msg", "nt", "Txt", "Wrd"})
             if (key.startsWith(QLatin1String(p), Qt::CaseInsensitive))
                 ++prefixes[QLatin1String(p)];
     }
-    std::map<QString, int> expected = {{QStringLiteral("Cap"), 227}, {QStringLiteral("Fmt"), 2},
+    std::map<QString, int> expected = {{QStringLiteral("Cap"), 227}, {QStringLiteral("Cli"), 0}, {QStringLiteral("Fmt"), 2},
                                        {QStringLiteral("Lang"), 2},  {QStringLiteral("Msg"), 21},
                                        {QStringLiteral("nt"), 2},    {QStringLiteral("Txt"), 35},
                                        {QStringLiteral("Wrd"), 1}};

@@ -86,7 +86,8 @@ TEST(SettingsFile, PublishedPropertiesInOrder)
                                   QStringLiteral("CalendarFormat"), QStringLiteral("MainFormState"),
                                   QStringLiteral("ExportFormState"), QStringLiteral("MPasteCopies"),
                                   QStringLiteral("MPasteHOffset"), QStringLiteral("MPasteVOffset"),
-                                  QStringLiteral("LastDesign"), QStringLiteral("CodePage")}));
+                                  QStringLiteral("LastDesign"), QStringLiteral("CodePage"),
+                                  QStringLiteral("AutosaveSeconds")}));
     EXPECT_EQ(TDorrimIni::StaticClassInfo().Find(QStringLiteral("RecentFiles"))->Kind, pkStrings);
     EXPECT_TRUE(TDorrimIni::StaticClassInfo().InheritsFrom(TKvXRegIni::StaticClassInfo()));
 }
