@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -56,8 +57,8 @@ QByteArray InfoBytes(const TKvRecoveryInfo& info)
 std::shared_ptr<QLockFile> NewLock(const QString& id)
 {
     auto lock = std::make_shared<QLockFile>(FolderPath(id, LockExt));
-    // A lock is stale only when its process is gone, never by age: a copy may run for weeks.
-    lock->setStaleLockTime(0);
+    // A lock is stale when its process is gone, never by age: a copy may run for weeks.
+    lock->setStaleLockTime(std::chrono::hours(24 * 365 * 10));
     return lock;
 }
 
