@@ -10,6 +10,7 @@ PACKAGES=(
   clang libclang-rt-14-dev poppler-utils
   desktop-file-utils libxml2-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin dpkg-dev
   openbox xdotool qt6-translations-l10n
+  cups-daemon cups-client cups-filters
 )
 
 missing=()

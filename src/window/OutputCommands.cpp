@@ -322,10 +322,16 @@ bool TKvOutputCommands::RunPrint(bool proof, bool series)
     QPrinter& printer = Printer();
     if (!FPaperChosen)
         SetPrinterPaper(printer, FPage->PageWidth(), FPage->PageHeight(), FDocument->Portrait);
+    // Qt's print dialog gives a CUPS printer the default paper of its driver when it is accepted,
+    // whatever paper the printer had: an A4 page would go out on Letter. The paper is the page's
+    // or the one Printer Setup chose, so it is put back.
+    const QPageSize paper = printer.pageLayout().pageSize();
     QPrintDialog dialog(&printer, FWindow);
     dialog.setWindowTitle(KvWord(proof ? "CapPrintProof" : "CapPrint", proof ? "Print Proof" : "Print"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    if (!printer.pageLayout().pageSize().isEquivalentTo(paper))
+        printer.setPageSize(paper);
     // A PDF has no unprintable margins: the page is the whole sheet.
     if (printer.outputFormat() == QPrinter::PdfFormat)
         printer.setPageMargins(QMarginsF(0, 0, 0, 0));

@@ -9,6 +9,7 @@
 // what the dialog showed (its kind, title, text and buttons).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -171,6 +172,15 @@ inline void TypeInto(QLineEdit* edit, const QString& text)
         QTest::keyClick(edit, Qt::Key_Delete);
     else
         QTest::keyClicks(edit, text);
+}
+
+// Chooses entry Index of a combo box with the keyboard, as a user would.
+inline void ChooseWithKeys(QComboBox* box, int index)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
 }
 
 // The OK button of a dialog's button box.

@@ -20,10 +20,12 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "PdfFiles.h"
+
+using namespace testsupport;
 
 namespace {
 
@@ -77,76 +79,9 @@ void BuildPage(TKvXPageComposer& composer, bool portrait = true)
     page.SortByZ();
 }
 
-QString RunTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-// The page size pdfinfo reports ("595 x 842 pts (A4)").
-QString PageSize(const QString& pdf)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Page size:\\s+(.*)\\n")).match(RunTool(QStringLiteral("pdfinfo"), {pdf}));
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
-}
-
-int PageCount(const QString& pdf)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(RunTool(QStringLiteral("pdfinfo"), {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// Page Page of a PDF rasterised at Dpi, optionally only the area (x, y, w, h) in pixels.
-QImage Raster(const QString& pdf, int dpi, int page = 1, const QRect& area = QRect())
-{
-    QTemporaryDir dir;
-    const QString prefix = dir.filePath(QStringLiteral("page"));
-    QStringList args{QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                     QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile")};
-    if (!area.isNull())
-        args << QStringLiteral("-x") << QString::number(area.x()) << QStringLiteral("-y") << QString::number(area.y())
-             << QStringLiteral("-W") << QString::number(area.width()) << QStringLiteral("-H")
-             << QString::number(area.height());
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), args << pdf << prefix);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QImage();
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
 bool IsBlue(QRgb c)
 {
     return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60;
-}
-
-// The first column (row) of the area that is wholly the rectangle's dark blue along the middle
-// row (column). Brightness, not colour: the PDF's JPEG keeps colour at half resolution, and the
-// rasteriser blends the neighbouring picture pixels of a stretched edge, so only the first
-// column past that blend is measured.
-bool IsRectangle(QRgb c)
-{
-    return qGray(c) < 60;
-}
-
-int FirstBlueColumn(const QImage& image)
-{
-    for (int x = 0; x < image.width(); ++x)
-        if (IsRectangle(image.pixel(x, image.height() / 2)))
-            return x;
-    return -1;
-}
-
-int FirstBlueRow(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        if (IsRectangle(image.pixel(image.width() / 2, y)))
-            return y;
-    return -1;
 }
 
 // Where a length of the page lands at 1200 DPI: the 360-DPI picture pixel it starts, stretched as
@@ -343,21 +278,26 @@ TEST(PrintPdf, APageLandsAtItsTrueSize)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
     ASSERT_TRUE(PrintFixture(pdf));
-    EXPECT_EQ(PageSize(pdf), QStringLiteral("595 x 842 pts (A4)"));
+    EXPECT_EQ(PdfPageSize(pdf), QStringLiteral("595 x 842 pts (A4)"));
     // One picture of the print resolution, at 360 pixels per inch on paper.
-    const QString images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s+1\\s+0\\s+image\\s+2976\\s+4209\\s+rgb\\s+3\\s+8\\s+\\w+\\s+\\w+\\s+\\d+\\s+\\d+\\s+360\\s+360"))
-                    .match(images)
-                    .hasMatch())
-        << images.toStdString();
+    const QList<TPdfImage> images = PdfImages(pdf);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].Page, 1);
+    EXPECT_EQ(images[0].Type, QStringLiteral("image"));
+    EXPECT_EQ(QSize(images[0].Width, images[0].Height), QSize(2976, 4209));
+    EXPECT_EQ(images[0].Color, QStringLiteral("rgb"));
+    EXPECT_EQ(images[0].Components, 3);
+    EXPECT_EQ(images[0].Bits, 8);
+    EXPECT_EQ(images[0].XPpi, 360);
+    EXPECT_EQ(images[0].YPpi, 360);
     // The rectangle's edges at 1200 DPI: within one printer pixel of 30 and 40 mm.
     const int x = At1200(RectLeft), y = At1200(RectTop, 4209, 14031);
-    const QImage left = Raster(pdf, 1200, 1, QRect(x - 20, y + 100, 40, 8));
-    const QImage top = Raster(pdf, 1200, 1, QRect(x + 100, y - 20, 8, 40));
+    const QImage left = PdfRaster(pdf, 1200, 1, QRect(x - 20, y + 100, 40, 8));
+    const QImage top = PdfRaster(pdf, 1200, 1, QRect(x + 100, y - 20, 8, 40));
     ASSERT_FALSE(left.isNull());
 
-    EXPECT_NEAR(x - 20 + FirstBlueColumn(left), x, 1);
-    EXPECT_NEAR(y - 20 + FirstBlueRow(top), y, 1);
+    EXPECT_NEAR(x - 20 + FirstDarkColumn(left), x, 1);
+    EXPECT_NEAR(y - 20 + FirstDarkRow(top), y, 1);
     // No temporary file stays beside the PDF.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.pdf")});
 }
@@ -367,8 +307,8 @@ TEST(PrintPdf, ALandscapePageIsPrintedAcrossTheSheet)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("landscape.pdf"));
     ASSERT_TRUE(PrintFixture(pdf, false));
-    EXPECT_EQ(PageSize(pdf), QStringLiteral("842 x 595 pts (A4)"));
-    const QImage page = Raster(pdf, 50);
+    EXPECT_EQ(PdfPageSize(pdf), QStringLiteral("842 x 595 pts (A4)"));
+    const QImage page = PdfRaster(pdf, 50);
     ASSERT_FALSE(page.isNull());
     EXPECT_GT(page.width(), page.height());
     EXPECT_TRUE(IsBlue(page.pixel(int((RectLeft + 500) * 50 / 2540.0), int((RectTop + 500) * 50 / 2540.0))));
@@ -381,10 +321,10 @@ TEST(PrintPdf, UnprintableMarginsCutThePictureButNotItsPlace)
     ASSERT_TRUE(PrintFixture(pdf, true, false, QMarginsF(10, 15, 10, 10)));
     // The rectangle keeps its place on the sheet.
     const int x = At1200(RectLeft), y = At1200(RectTop, 4209, 14031);
-    EXPECT_NEAR(x - 20 + FirstBlueColumn(Raster(pdf, 1200, 1, QRect(x - 20, y + 100, 40, 8))), x, 1);
-    EXPECT_NEAR(y - 20 + FirstBlueRow(Raster(pdf, 1200, 1, QRect(x + 100, y - 20, 8, 40))), y, 1);
+    EXPECT_NEAR(x - 20 + FirstDarkColumn(PdfRaster(pdf, 1200, 1, QRect(x - 20, y + 100, 40, 8))), x, 1);
+    EXPECT_NEAR(y - 20 + FirstDarkRow(PdfRaster(pdf, 1200, 1, QRect(x + 100, y - 20, 8, 40))), y, 1);
     // The margins stay paper-white; the page's own colour starts at them.
-    const QImage sheet = Raster(pdf, 100);
+    const QImage sheet = PdfRaster(pdf, 100);
     ASSERT_FALSE(sheet.isNull());
     auto pageColoured = [](QRgb c) { return qRed(c) > 240 && qGreen(c) > 225 && qGreen(c) < 250 && qBlue(c) < 240; };
     EXPECT_EQ(sheet.pixel(20, 300), qRgb(255, 255, 255));  // 5 mm from the left edge
@@ -400,7 +340,7 @@ TEST(PrintPdf, AProofShowsPicturesAsCrossedBoxes)
     const QString proof = dir.filePath(QStringLiteral("proof.pdf"));
     ASSERT_TRUE(PrintFixture(normal));
     ASSERT_TRUE(PrintFixture(proof, true, true));
-    const QImage a = Raster(normal, 100), b = Raster(proof, 100);
+    const QImage a = PdfRaster(normal, 100), b = PdfRaster(proof, 100);
     ASSERT_FALSE(a.isNull());
     ASSERT_FALSE(b.isNull());
     // The picture item (120, 180 mm; 40 x 40 mm): red, or white with its diagonals crossing.
@@ -472,14 +412,14 @@ TEST(Headless, AYearFromOneDesignGivesEveryMonthItsOwnPage)
     // One PDF of three pages, page k as the single print of month k.
     const QString pdf = dir.filePath(QStringLiteral("year.pdf"));
     ASSERT_EQ(RunPrintPdf(Parse(QStringLiteral("--print-pdf %1 --months 3 --from 2027-11 %2").arg(pdf, project))), 0);
-    ASSERT_EQ(PageCount(pdf), 3);
+    ASSERT_EQ(PdfPageCount(pdf), 3);
     const QString december = dir.filePath(QStringLiteral("december.pdf"));
     {
         TKvStartDateScope keep(QDate(), true);
         ASSERT_EQ(RunPrintPdf(Parse(QStringLiteral("--print-pdf %1 --date 2027-12-01 %2").arg(december, project))), 0);
     }
-    EXPECT_EQ(Raster(pdf, 20, 2), Raster(december, 20));
-    EXPECT_NE(Raster(pdf, 20, 1), Raster(pdf, 20, 2));
+    EXPECT_EQ(PdfRaster(pdf, 20, 2), PdfRaster(december, 20));
+    EXPECT_NE(PdfRaster(pdf, 20, 1), PdfRaster(pdf, 20, 2));
     EXPECT_EQ(ThisDate(), before);
 
     // A PDF that cannot be written leaves nothing and says so.

@@ -20,6 +20,7 @@
 #include "KvDialogAnswers.h"
 #include "MainWindow.h"
 #include "MessageLog.h"
+#include "PdfFiles.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,7 +35,6 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -45,6 +45,7 @@
 #include <optional>
 
 using namespace kvtest;
+using testsupport::PdfPageSize;
 
 namespace {
 
@@ -52,29 +53,10 @@ const QString TooLargeMessage =
     QStringLiteral("Unable to export images larger than 32767x32767 pixels!\nUse lower image resolution.");
 const QString NotANumberMessage = QStringLiteral("Invalid resolution!\nEnter a number from 30 to 4800 DPI.");
 
-// Chooses entry Index of a combo box with the keyboard, as a user would.
-void ChooseWithKeys(QComboBox* box, int index)
-{
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(box, Qt::Key_Down);
-}
-
 template <typename T>
 T* Child(QWidget* parent, const char* name)
 {
     return parent->findChild<T*>(QString::fromLatin1(name));
-}
-
-QString PdfPageSize(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(30000);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Page size:\\s+(.*)\\n")).match(QString::fromLocal8Bit(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
 // A picture item of 100 x 100 pixels stretched over 40 x 40 mm: 63 DPI on paper.
