@@ -274,6 +274,20 @@ bool TDorrimDesignBase::SaveToStream(QIODevice& stream, bool compressed)
     return TKvXCustomDesignBase::SaveToStream(stream, compressed);
 }
 
+std::unique_ptr<TDorrimDesignBase> DocumentSnapshot(const TDorrimDesignBase& document, TKvUnits units,
+                                                    TKvXDesignCollection& page)
+{
+    auto copy = std::make_unique<TDorrimDesignBase>();
+    copy->SetName(document.Name());
+    // The page's own settings first: the orientation decides how the page size is stored.
+    AssignOwnPublished(TDorrimDesignBase::StaticClassInfo(), *copy, document);
+    copy->Units = units;
+    copy->DPI = document.DPI;
+    copy->Picture = document.Picture;
+    copy->SaveFromCollection(page);
+    return copy;
+}
+
 // ---- Paper table ----
 
 namespace {

@@ -97,6 +97,12 @@ protected:
     bool IsPortrait() const override { return Portrait; }
 };
 
+// The page as a save would write it, in a document of its own: Document's own settings (its
+// preview as last drawn), Units, and the items of Page, which share their pictures' bytes with the
+// page. Cheap enough for the main thread; the copy may then be written on another thread.
+std::unique_ptr<TDorrimDesignBase> DocumentSnapshot(const TDorrimDesignBase& document, TKvUnits units,
+                                                    TKvXDesignCollection& page);
+
 // The paper table: printer paper codes with names and sizes; the last row is the user's own size.
 struct TKvPaperSize {
     int Code;

@@ -130,16 +130,8 @@ void TKvDorrimalForm::CreateAutosave()
 
 std::unique_ptr<TDorrimDesignBase> TKvDorrimalForm::ProjectSnapshot()
 {
-    auto document = std::make_unique<TDorrimDesignBase>();
-    document->SetName(FDocument.Name());
-    // As a save takes the page (PrjFormToProject), without drawing a new preview: the page's own
-    // settings first (the orientation decides how the page size is stored), then the items.
-    FDocument.Units = FUnits;
-    AssignOwnPublished(TDorrimDesignBase::StaticClassInfo(), *document, FDocument);
-    document->DPI = FDocument.DPI;
-    document->Picture = FDocument.Picture;
-    document->SaveFromCollection(FCalPage->Collection());
-    return document;
+    // As a save takes the page (PrjFormToProject), without drawing a new preview.
+    return DocumentSnapshot(FDocument, FUnits, FCalPage->Collection());
 }
 
 void TKvDorrimalForm::OfferRecovery()
