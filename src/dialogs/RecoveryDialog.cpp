@@ -30,9 +30,9 @@ TRecoveryForm::TRecoveryForm(QWidget* parent, const QList<TKvOrphan>& orphans) :
                             KvWord("CapFolder", "Folder")});
     for (const TKvOrphan& orphan : orphans) {
         const QFileInfo file(orphan.Info.ProjectFile);
-        const QString name = !orphan.Info.ProjectFile.isEmpty() ? file.fileName()
-                             : !orphan.Info.Title.isEmpty()     ? orphan.Info.Title
-                                                                : KvWord("CapUntitled", "Untitled");
+        // An untitled project is named in the language of this start, not of the one that wrote it.
+        const QString name =
+            orphan.Info.ProjectFile.isEmpty() ? KvWord("CapUntitled", "Untitled") : file.fileName();
         auto* row = new QTreeWidgetItem(
             FList, {name, QLocale().toString(orphan.Info.Saved.toLocalTime(), QLocale::ShortFormat),
                     orphan.Info.ProjectFile.isEmpty() ? QString() : file.absolutePath()});
