@@ -466,6 +466,26 @@ void TKvXPageDesigner::UpdateScale()
     }
 }
 
+TPoint TKvXPageDesigner::PagePointAt(const QPoint& widgetPoint) const
+{
+    const float scale = const_cast<TKvXPageDesigner*>(this)->Collection().DeviceScale();
+    return TPoint{int(std::lround((widgetPoint.x() - BorderWidth()) * double(scale))),
+                  int(std::lround((widgetPoint.y() - BorderWidth()) * double(scale)))};
+}
+
+TRect TKvXPageDesigner::VisiblePageRect() const
+{
+    const TRect page(0, 0, FComposer.PageWidth, FComposer.PageHeight);
+    const QRect seen = visibleRegion().boundingRect();
+    if (!isVisible() || seen.isEmpty())
+        return page;
+    const TPoint a = PagePointAt(seen.topLeft());
+    const TPoint b = PagePointAt(seen.bottomRight() + QPoint(1, 1));
+    const TRect r(std::max(a.X, page.Left), std::max(a.Y, page.Top), std::min(b.X, page.Right),
+                  std::min(b.Y, page.Bottom));
+    return r.Width() > 0 && r.Height() > 0 ? r : page;
+}
+
 void TKvXPageDesigner::Rebuild()
 {
     if (FComposer.Updating())

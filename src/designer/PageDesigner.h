@@ -153,6 +153,11 @@ public:
     // The feedback rectangle shown while dragging.
     QWidget* DragFrame() const { return FDragFrame; }
 
+    // The part of the page the user sees, in document units (the whole page when the widget is
+    // not shown); and the page point under a point of the widget, not clamped to the page.
+    TRect VisiblePageRect() const;
+    TPoint PagePointAt(const QPoint& widgetPoint) const;
+
     // Redraws the selection marks (after lock or unlock).
     void PaintSelection() { update(); }
     // What the Delete key does: deletes the selected items unless the first is locked, once

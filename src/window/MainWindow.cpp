@@ -150,6 +150,8 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     scroll->setWidget(FCalPage);
     scroll->Designer = FCalPage;
     setCentralWidget(scroll);
+    // Pictures and projects dragged from a file manager or a browser (MainWindowDrop.cpp).
+    setAcceptDrops(true);
 
     FOutput = new TKvOutputCommands(this, FCalPage, &FDocument, [this] { return FPrj ? FPrj->FileName() : QString(); });
     CreateActions();

@@ -93,6 +93,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateActions();
@@ -136,9 +139,10 @@ private:
     void RenameItem(TKvDesignItem* item, const QString& name);
 
     // Commands.
-    // Adds an item of Kind with Look's properties, named by NameKey and the next number of Counter,
-    // placed 5 mm from the page's corner (unless not Placed: then where the look is); null when
-    // none could be added.
+    // Adds an item of Kind with Look's properties, named by NameKey and the next number of Counter;
+    // null when none could be added. A Placed item is put in the middle of the part of the page
+    // in view (or at the point SetNextPlace gave) once FinishNewItem knows its size; otherwise it
+    // stays where the look is.
     TKvDesignItem* NewItem(const TKvClassInfo& kind, const TKvDesignItem* look, int counter, const char* nameKey,
                            bool placed = true);
     void NewImageFromFile();
@@ -146,6 +150,11 @@ private:
     void NewText();
     void NewShape(int shapeType);
     void FinishNewItem(TKvDesignItem* item, const char* stepKey = "TxtStepInsert");
+    // Puts a new item in the middle of the page in view, each next one 5 mm further down and
+    // right, or centred on At; kept inside the page where it fits.
+    void PlaceNewItem(TKvDesignItem* item, const TPoint* at);
+    // The next placed item goes to At (a page point) instead of the middle of the view.
+    void SetNextPlace(const TPoint& at) { FNextPlace = at; FHasNextPlace = true; }
     QString ChoosePictureFile(const QString& caption);
     void ZOrderCommand(int how);
     void LockCommand(bool lock);
@@ -161,7 +170,12 @@ private:
     void NewPackImage();
     void LaunchFetchwell();
     bool SiblingInstalledOrSay();
+    // Gives a new image item its picture, sized at 150 pixels per inch and scaled down, keeping
+    // its proportions, to fit inside the page margins when that is larger.
     void SetNewImagePicture(TKvDesignItem* image, const TKvPicture& picture, bool fromSet, const QString& file);
+    // Drops (MainWindowDrop.cpp): pictures become image items where they are dropped, a project or
+    // template opens; anything else is refused with its name.
+    bool InsertPictureAt(const TKvPicture& picture, const QString& file, const TPoint* at);
     TKvDesignItem* FirstSelectedInPaintOrder() const;
 
     // Clipboard, holidays and calendar options (MainWindowEdit.cpp).
@@ -221,6 +235,12 @@ private:
     QTimer* FStartTimer = nullptr;
     QString FStartupFile;
     int FCounters[ctCount] = {};
+    // New items in a row cascade from the middle of the view; a new view starts again.
+    TKvDesignItem* FPlaceItem = nullptr;
+    TPoint FNextPlace;
+    bool FHasNextPlace = false;
+    int FCascade = 0;
+    TRect FCascadeView;
     bool FDestroying = false;
     TKvUnits FUnits = muMilimeters;
     TLanguageInitObject* FLanguageCallback = nullptr;

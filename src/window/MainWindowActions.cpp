@@ -16,10 +16,14 @@
 #include <QActionGroup>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
-// New items start 5 mm from the page's top left corner.
-constexpr int NewItemOffset = 500;
+// Each next new item in the same view lies 5 mm further down and right, ten times, then the
+// cascade starts again.
+constexpr int CascadeStep = 500;
+constexpr int CascadeLength = 10;
 
 
 } // namespace
@@ -37,11 +41,31 @@ TKvDesignItem* TKvDorrimalForm::NewItem(const TKvClassInfo& kind, const TKvDesig
     item->OnChange = page.ItemsOnChange();
     ++FCounters[counter];
     item->SetDisplayName(Translate(QString::fromLatin1(nameKey)) + QLatin1Char(' ') + QString::number(FCounters[counter]));
-    if (placed) {
-        item->SetIntegerValue(diLeft, NewItemOffset);
-        item->SetIntegerValue(diTop, NewItemOffset);
-    }
+    FPlaceItem = placed ? item : nullptr;
     return item;
+}
+
+void TKvDorrimalForm::PlaceNewItem(TKvDesignItem* item, const TPoint* at)
+{
+    const int pageW = FCalPage->PageWidth(), pageH = FCalPage->PageHeight();
+    TPoint centre;
+    if (at) {
+        centre = *at;
+    } else {
+        const TRect view = FCalPage->VisiblePageRect();
+        if (!(view == FCascadeView))
+            FCascade = 0;
+        FCascadeView = view;
+        const int step = (FCascade++ % CascadeLength) * CascadeStep;
+        centre = TPoint{(view.Left + view.Right) / 2 + step, (view.Top + view.Bottom) / 2 + step};
+    }
+    auto place = [](int middle, int size, int page) {
+        const int start = middle - size / 2;
+        // Inside the page where it fits; a larger item starts at the page's edge.
+        return size >= page ? 0 : std::clamp(start, 0, page - size);
+    };
+    item->SetIntegerValue(diLeft, place(centre.X, item->Width(), pageW));
+    item->SetIntegerValue(diTop, place(centre.Y, item->Height(), pageH));
 }
 
 void TKvDorrimalForm::NewMonth()
@@ -108,6 +132,11 @@ void TKvDorrimalForm::FinishNewItem(TKvDesignItem* item, const char* stepKey)
 {
     if (!item)
         return;
+    if (item == FPlaceItem) {
+        PlaceNewItem(item, FHasNextPlace ? &FNextPlace : nullptr);
+        FPlaceItem = nullptr;
+    }
+    FHasNextPlace = false;
     if (QTreeWidgetItem* node = FDesignTree->AddItem(item))
         FDesignTree->setCurrentItem(node);
     FCalPage->Rebuild();

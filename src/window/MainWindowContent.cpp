@@ -93,8 +93,15 @@ void TKvDorrimalForm::SetNewImagePicture(TKvDesignItem* item, const TKvPicture& 
     if (picture.Width() <= 0 || picture.Height() <= 0)
         return;
     image->SetPicture(picture);
-    image->SetIntegerValue(diWidth, LengthAt150Dpi(picture.Width()));
-    image->SetIntegerValue(diHeight, LengthAt150Dpi(picture.Height()));
+    // A photograph of thousands of pixels would cover many pages at 150 per inch: it comes in
+    // as large as the page inside its margins takes it.
+    const TKvXDesignCollection& page = FCalPage->Collection();
+    const double roomW = std::max(1, FCalPage->PageWidth() - page.LeftMargin() - page.RightMargin());
+    const double roomH = std::max(1, FCalPage->PageHeight() - page.TopMargin() - page.BottomMargin());
+    const double w = LengthAt150Dpi(picture.Width()), h = LengthAt150Dpi(picture.Height());
+    const double fit = std::min({1.0, roomW / w, roomH / h});
+    image->SetIntegerValue(diWidth, std::max(1, int(std::lround(w * fit))));
+    image->SetIntegerValue(diHeight, std::max(1, int(std::lround(h * fit))));
     image->SetProportionalScale(true);
     image->SetWallPack(fromSet);
     image->SetStringValue(biFileName, file);
@@ -140,7 +147,8 @@ void TKvDorrimalForm::NewFromWallpaper()
     Action(QStringLiteral("actZoomWidth"))->trigger();
 
     // A plain picture item, without the look of the last one: it is the whole design.
-    auto* image = static_cast<TKvDImageItem*>(NewItem(TKvDImageItem::StaticClassInfo(), nullptr, ctImages, "CapImage"));
+    auto* image = static_cast<TKvDImageItem*>(
+        NewItem(TKvDImageItem::StaticClassInfo(), nullptr, ctImages, "CapImage", false));
     if (!image)
         return;
     image->SetPicture(picture);

@@ -120,6 +120,8 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("CapRecoverProjects"), QStringLiteral("CapSavedAt"),
                                QStringLiteral("MsgAutosaveFailed"), QStringLiteral("MsgDiscardRecovery"),
                                QStringLiteral("TxtRecoverProjects"),
+                               // Drops the page cannot take.
+                               QStringLiteral("MsgDropRefused"),
                                // The command line's usage text and messages.
                                QStringLiteral("CliErrDate"), QStringLiteral("CliErrDateValue"),
                                QStringLiteral("CliErrDpi"), QStringLiteral("CliErrExportDump"),

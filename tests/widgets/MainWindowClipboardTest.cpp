@@ -123,8 +123,8 @@ void MainWindowClipboardTest::copyAndPasteLandInPlaceOnTop()
     auto* pasted = dynamic_cast<TKvDShapeItem*>(page.DesignItem(2));
     QVERIFY(pasted);
     QCOMPARE(pasted->ShapeType(), stRectangle);
-    QCOMPARE(pasted->Left(), 500);
-    QCOMPARE(pasted->Top(), 500);
+    QCOMPARE(pasted->Left(), page.DesignItem(0)->Left());
+    QCOMPARE(pasted->Top(), page.DesignItem(0)->Top());
     QCOMPARE(pasted->Width(), page.DesignItem(0)->Width());
     QCOMPARE(page.ZOrder.Item(2), pasted);
     // The tree is rebuilt with nothing chosen, and nothing stays selected on the page.
@@ -246,8 +246,8 @@ void MainWindowClipboardTest::multiplePasteRemembersItsValues()
     TKvXDesignCollection& page = f->CalPage()->Collection();
     QCOMPARE(page.Count(), 1 + expected[0]);
     for (int k = 1; k <= expected[0]; ++k) {
-        QCOMPARE(page.DesignItem(k)->Left(), 500 + k * expected[1]);
-        QCOMPARE(page.DesignItem(k)->Top(), 500 + k * expected[2]);
+        QCOMPARE(page.DesignItem(k)->Left(), page.DesignItem(0)->Left() + k * expected[1]);
+        QCOMPARE(page.DesignItem(k)->Top(), page.DesignItem(0)->Top() + k * expected[2]);
         QCOMPARE(page.ZOrder.IndexOf(page.DesignItem(k)), k);
     }
     QCOMPARE(NodeTexts(f->DesignTree()).size(), 3 + expected[0]);
@@ -277,8 +277,8 @@ void MainWindowClipboardTest::multiplePasteOffsetsReachTheSavedProject()
     QVERIFY(saved.LoadFromFile(file));
     QCOMPARE(saved.Months.Count(), 3);
     for (int k = 0; k < 3; ++k) {
-        QCOMPARE(saved.Months.DesignItem(k)->Left(), 500 + k * 1250);
-        QCOMPARE(saved.Months.DesignItem(k)->Top(), 500 + k * 3000);
+        QCOMPARE(saved.Months.DesignItem(k)->Left(), saved.Months.DesignItem(0)->Left() + k * 1250);
+        QCOMPARE(saved.Months.DesignItem(k)->Top(), saved.Months.DesignItem(0)->Top() + k * 3000);
         QCOMPARE(saved.Months.DesignItem(k)->ZIdx(), k);
     }
     // The values are remembered in the settings file.
@@ -388,7 +388,9 @@ void MainWindowClipboardTest::aPictureFromAnotherProgramBecomesAnImage()
     QCOMPARE(image->DisplayName(), QStringLiteral("Image 1"));
     QCOMPARE(image->Width(), 5080); // 300 pixels at 150 per inch
     QCOMPARE(image->Height(), 2540);
-    QCOMPARE(image->Left(), 500);
+    // In the middle of the page in view, as an inserted picture.
+    const TRect view = f->CalPage()->VisiblePageRect();
+    QCOMPARE(image->Left() + image->Width() / 2, (view.Left + view.Right) / 2);
     QCOMPARE(image->Picture().Width(), 300);
     QCOMPARE(QColor(image->Picture().Image().pixel(10, 10)), QColor(Qt::red));
     QVERIFY(image->ProportionalScale());

@@ -30,6 +30,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <cstdlib>
+
 #include <memory>
 #include <optional>
 
@@ -131,10 +133,19 @@ void MainWindowTest::insertedItemsAreNumberedPerKindAndSelected()
     QCOMPARE(Item(*f, 4)->DisplayName(), QStringLiteral("Month 1"));
     QCOMPARE(Item(*f, 5)->DisplayName(), QStringLiteral("Text 1"));
     QCOMPARE(static_cast<TKvDTextItem*>(Item(*f, 5))->Text(), QStringLiteral("Text"));
+    // New items come in the middle of the page in view, each next one 5 mm further down and right,
+    // inside the page.
+    const TRect view = f->CalPage()->VisiblePageRect();
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(Item(*f, i)->Left(), 500);
-        QCOMPARE(Item(*f, i)->Top(), 500);
-        QVERIFY(Item(*f, i)->Width() > 0);
+        const TKvDesignItem* item = Item(*f, i);
+        QVERIFY(item->Width() > 0);
+        QVERIFY(item->Left() >= 0 && item->Left() + item->Width() <= f->CalPage()->PageWidth());
+        QVERIFY(item->Top() >= 0 && item->Top() + item->Height() <= f->CalPage()->PageHeight());
+    }
+    for (int i = 0; i < 4; ++i) { // the shapes, small enough to lie unclamped
+        const TKvDesignItem* item = Item(*f, i);
+        QVERIFY(std::abs(item->Left() + item->Width() / 2 - ((view.Left + view.Right) / 2 + i * 500)) <= 1);
+        QVERIFY(std::abs(item->Top() + item->Height() / 2 - ((view.Top + view.Bottom) / 2 + i * 500)) <= 1);
     }
     // The newest is selected on the page and in the tree; group nodes appear as kinds first occur.
     QCOMPARE(page.Selection.Count(), 1);
@@ -219,11 +230,14 @@ void MainWindowTest::aPictureThatDoesNotLoadKeepsTheLastLooksPlace()
     QCOMPARE(QRect(image->Left(), image->Top(), image->Width(), image->Height()), QRect(3000, 4200, 6000, 2000));
     QCOMPARE(image->Picture().Width(), 0);
 
-    // A picture that loads takes its size from its pixels, 5 mm from the page's corner.
+    // A picture that loads takes its size from its pixels, in the middle of the page in view.
     AnswerFileDialog(photo);
     f->Action(QStringLiteral("actNewImage"))->trigger();
     image = static_cast<TKvDImageItem*>(Item(*f, 1));
-    QCOMPARE(QRect(image->Left(), image->Top(), image->Width(), image->Height()), QRect(500, 500, 5080, 2540));
+    QCOMPARE(QSize(image->Width(), image->Height()), QSize(5080, 2540));
+    const TRect view = f->CalPage()->VisiblePageRect();
+    QCOMPARE(QPoint(image->Left() + 2540, image->Top() + 1270),
+             QPoint((view.Left + view.Right) / 2, (view.Top + view.Bottom) / 2));
 }
 
 void MainWindowTest::thePagePanelStartsAtItsFirstPageForEveryNewPage()
@@ -477,13 +491,14 @@ void MainWindowTest::panelRefusalsShowInTheStatusBar()
     QApplication::setActiveWindow(f.get());
     f->Action(QStringLiteral("actNewRect"))->trigger();
     TKvDesignItem* item = Item(*f, 0);
+    const int before = item->Left();
     auto* left = f->ToolPanel()->findChild<QLineEdit*>(QStringLiteral("LeftEdit"));
     left->setFocus();
     QTest::keyClick(left, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(left, QStringLiteral("abc"));
     QTest::keyClick(left, Qt::Key_Return);
-    QCOMPARE(item->Left(), 500);
-    QCOMPARE(left->text(), QStringLiteral("5.00"));
+    QCOMPARE(item->Left(), before);
+    QCOMPARE(left->text(), QString::number(before / 100.0, 'f', 2));
     QCOMPARE(f->statusBar()->currentMessage(), QStringLiteral("\"abc\" is not a number; the value is kept."));
 }
 
