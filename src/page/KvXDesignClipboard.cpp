@@ -6,6 +6,8 @@
 #include "render/KvPicture.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -63,12 +65,34 @@ void TKvXDesignClipboard::Cut(TKvXDesignCollection& collection)
         OnCut(&collection);
 }
 
+QString KvFreeItemName(const TKvXDesignCollection& collection, const QString& name)
+{
+    if (name.isEmpty())
+        return name;
+    QSet<QString> taken;
+    for (int i = 0; i < collection.Count(); ++i)
+        taken.insert(collection.DesignItem(i)->DisplayName());
+    if (!taken.contains(name))
+        return name;
+    static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d+)\\)$"));
+    const QRegularExpressionMatch m = numbered.match(name);
+    const QString base = m.hasMatch() ? m.captured(1) : name;
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2)").arg(base).arg(n);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
 TKvDesignItem* TKvXDesignClipboard::PasteOne(TKvXDesignCollection& collection, const TKvDesignItem& copy)
 {
+    const QString name = KvFreeItemName(collection, copy.DisplayName());
     TKvDesignItem* item = collection.AddItemOf(copy.ClassInfo());
     if (!item)
         return nullptr;
     item->Assign(copy);
+    item->SetDisplayName(name);
+    FLastPasted << item;
     item->SetSelected(false);
     item->OnChange = collection.ItemsOnChange();
     item->SetDeviceScale(collection.DeviceScale());
@@ -76,12 +100,18 @@ TKvDesignItem* TKvXDesignClipboard::PasteOne(TKvXDesignCollection& collection, c
     return item;
 }
 
-void TKvXDesignClipboard::Paste(TKvXDesignCollection& collection)
+void TKvXDesignClipboard::Paste(TKvXDesignCollection& collection, int dx, int dy)
 {
+    FLastPasted.clear();
     if (FContents.empty())
         return;
-    for (const auto& copy : FContents)
-        PasteOne(collection, *copy);
+    for (const auto& copy : FContents) {
+        TKvDesignItem* item = PasteOne(collection, *copy);
+        if (item && (dx != 0 || dy != 0)) {
+            item->SetIntegerValue(diLeft, item->Left() + dx);
+            item->SetIntegerValue(diTop, item->Top() + dy);
+        }
+    }
     collection.LayoutDirty = true;
     if (OnPaste)
         OnPaste(&collection);
@@ -89,6 +119,7 @@ void TKvXDesignClipboard::Paste(TKvXDesignCollection& collection)
 
 void TKvXDesignClipboard::MultiplePaste(TKvXDesignCollection& collection, int copies, int hOffset, int vOffset)
 {
+    FLastPasted.clear();
     if (FContents.empty())
         return;
     for (int k = 1; k <= copies; ++k) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 // The design clipboard: copies of design items kept between Cut or Copy and Paste, and Multiple
 // Paste, which pastes them several times, each round shifted by a fixed offset. The copies are
 // free-standing items (no collection) that the clipboard owns, in the collection order of the
@@ -35,8 +36,10 @@ public:
     void Copy(TKvXDesignCollection& collection);
     // Copy, then deletes the selected items from the collection (last index first).
     void Cut(TKvXDesignCollection& collection);
-    // New items on top of the z-order, unselected, exactly where the copied items were.
-    void Paste(TKvXDesignCollection& collection);
+    // New items on top of the z-order, unselected, where the copied items were shifted by DX and
+    // DY (document units). A copy whose name an item of the collection has already gets the
+    // first free "Name (2)", "Name (3)", ...
+    void Paste(TKvXDesignCollection& collection, int dx = 0, int dy = 0);
     // Copies rounds of the contents, round k shifted by k x HOffset and k x VOffset (document
     // units). Fewer than one copy pastes nothing but still fires OnPaste.
     void MultiplePaste(TKvXDesignCollection& collection, int copies, int hOffset, int vOffset);
@@ -53,6 +56,9 @@ public:
     QImage Picture(const TKvXDesignCollection& source, int resolution = 150,
                    qint64 maxPixels = 16'000'000) const;
 
+    // The items the last Paste or MultiplePaste made, in the order made.
+    const QList<TKvDesignItem*>& LastPasted() const { return FLastPasted; }
+
     TKvCollectionNotify OnCopy;
     TKvCollectionNotify OnCut;
     TKvCollectionNotify OnPaste;
@@ -62,7 +68,12 @@ private:
     TKvDesignItem* PasteOne(TKvXDesignCollection& collection, const TKvDesignItem& copy);
 
     std::vector<std::unique_ptr<TKvDesignItem>> FContents;
+    QList<TKvDesignItem*> FLastPasted;
 };
+
+// Name when no item of Collection has it; else Name's base (without a " (n)" it ends in) with the
+// first number from 2 that makes it unused. Empty names stay empty: unnamed items show their kind.
+QString KvFreeItemName(const TKvXDesignCollection& collection, const QString& name);
 
 // The media type under which the contents travel on the platform's clipboard.
 extern const char* const DesignItemsMimeType;

@@ -180,6 +180,8 @@ private:
 
     // Clipboard, holidays and calendar options (MainWindowEdit.cpp).
     void CreateEditCommands();
+    // Selects what the last paste made, the first as chosen in the design tree.
+    void SelectPasted();
     // Enables Cut, Copy, Paste and Multiple Paste by the selection and the clipboards' contents.
     void UpdateEditActions();
     // Reads what the platform clipboard offers now, then updates the commands.
@@ -240,6 +242,9 @@ private:
     TPoint FNextPlace;
     bool FHasNextPlace = false;
     int FCascade = 0;
+    // Pastes since the last Copy (0) or Cut (-1): each lies a step further from the originals.
+    int FPasteRound = 0;
+    static constexpr int PasteStep = 500;
     TRect FCascadeView;
     bool FDestroying = false;
     TKvUnits FUnits = muMilimeters;

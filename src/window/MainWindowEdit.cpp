@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 void TKvDorrimalForm::CreateEditCommands()
 {
     FHolidayForm = new THolidayForm(this);
@@ -85,23 +87,49 @@ void TKvDorrimalForm::UpdateEditActions()
 void TKvDorrimalForm::ClipCopy()
 {
     FClip.Copy(FCalPage->Collection());
+    // The originals stay: the first paste lands beside them.
+    FPasteRound = 0;
 }
 
 void TKvDorrimalForm::ClipCut()
 {
     FClip.Cut(FCalPage->Collection());
+    // The originals are gone: the first paste puts them back in place.
+    FPasteRound = -1;
     RecordStep("CapCut");
+}
+
+void TKvDorrimalForm::SelectPasted()
+{
+    const QList<TKvDesignItem*> pasted = FClip.LastPasted();
+    if (pasted.isEmpty())
+        return;
+    // The first as if chosen in the tree (its panel shows), the others with it.
+    if (QTreeWidgetItem* node = FDesignTree->NodeOf(pasted.first()))
+        FDesignTree->setCurrentItem(node);
+    for (TKvDesignItem* item : pasted)
+        item->SetSelected(true);
+    FCalPage->update();
+    UpdateEditActions();
 }
 
 void TKvDorrimalForm::ClipPaste()
 {
     // The platform clipboard holds what was copied last, here or elsewhere.
     switch (SystemClipboardOffer()) {
-    case coForeignItems: TakeSystemClipboardItems(FClip); break;
+    case coForeignItems:
+        // Items of another copy of the program: no originals here, so in place first.
+        if (TakeSystemClipboardItems(FClip))
+            FPasteRound = -1;
+        break;
     case coPicture: PastePicture(); return;
     default: break;
     }
-    FClip.Paste(FCalPage->Collection());
+    // Each paste of the same copies lies 5 mm further down and right, as in other editors, so a
+    // paste is seen and several do not hide one another.
+    const int offset = std::max(++FPasteRound, 0) * PasteStep;
+    FClip.Paste(FCalPage->Collection(), offset, offset);
+    SelectPasted();
     RecordStep("CapPaste");
 }
 
@@ -124,6 +152,7 @@ void TKvDorrimalForm::ClipMultiplePaste()
     FIni.MPasteHOffset = dialog.HOffset;
     FIni.MPasteVOffset = dialog.VOffset;
     FClip.MultiplePaste(FCalPage->Collection(), dialog.Copies, dialog.HOffset, dialog.VOffset);
+    SelectPasted();
     RecordStep("CapMultiplePaste");
 }
 

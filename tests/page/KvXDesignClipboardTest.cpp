@@ -109,7 +109,9 @@ TEST(DesignClipboard, CopyKeepsCollectionOrderAndPasteLandsOnTopUnselectedInPlac
     EXPECT_EQ(pastedEllipse->Left(), 9000);
     EXPECT_FALSE(pastedRect->Selected());
     EXPECT_EQ(p.coll.Selection.Count(), 2);
-    EXPECT_EQ(Names(p.coll.ZOrder.Items()), QStringLiteral("Rectangle 1,Text 1,Ellipse 1,Rectangle 1,Ellipse 1"));
+    // Named apart from their originals.
+    EXPECT_EQ(Names(p.coll.ZOrder.Items()), QStringLiteral("Rectangle 1,Text 1,Ellipse 1,Rectangle 1 (2),Ellipse 1 (2)"));
+    EXPECT_EQ(p.clip.LastPasted(), (QList<TKvDesignItem*>{pastedRect, pastedEllipse}));
     EXPECT_EQ(p.coll.ZOrder.Item(3), pastedRect);
     EXPECT_FLOAT_EQ(pastedRect->DeviceScale(), 0.1f);
     EXPECT_EQ(pastedRect->HitRects[0].Left, 100) << "hit rectangles at the page's scale";
@@ -287,4 +289,24 @@ TEST(DesignClipboard, PictureShowsTheCopiesInTheirBoundingBox)
     ASSERT_FALSE(small.isNull());
     EXPECT_LE(qint64(small.width()) * small.height(), 30'000);
     EXPECT_GT(small.width(), 100);
+}
+
+TEST(DesignClipboard, PastedCopiesTakeTheFirstFreeNumberedName)
+{
+    TKvXDesignCollection coll;
+    for (const char* name : {"Rectangle 1", "Rectangle 1 (2)", "Photo (1)", "Stripe (x)"})
+        coll.AddItemOf(TKvDShapeItem::StaticClassInfo())->SetDisplayName(QString::fromUtf8(name));
+    const struct {
+        const char* Name;
+        const char* Free;
+    } cases[] = {
+        {"Rectangle 1", "Rectangle 1 (3)"},     // (2) is taken
+        {"Rectangle 1 (2)", "Rectangle 1 (3)"}, // numbered from its base
+        {"Photo (1)", "Photo (2)"},
+        {"Stripe (x)", "Stripe (x) (2)"},       // not a number: part of the name
+        {"Ellipse 1", "Ellipse 1"},             // free as it is
+        {"", ""},                               // unnamed items show their kind
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KvFreeItemName(coll, QString::fromUtf8(c.Name)), QString::fromUtf8(c.Free)) << c.Name;
 }

@@ -74,7 +74,7 @@ class MainWindowClipboardTest : public QObject {
 
 private slots:
     void init();
-    void copyAndPasteLandInPlaceOnTop();
+    void copyAndPasteLandBesideOnTopSelected();
     void cutRemovesAndPasteRestores();
     void multiplePasteRemembersItsValues_data();
     void multiplePasteRemembersItsValues();
@@ -97,7 +97,7 @@ void MainWindowClipboardTest::init()
     QGuiApplication::clipboard()->clear();
 }
 
-void MainWindowClipboardTest::copyAndPasteLandInPlaceOnTop()
+void MainWindowClipboardTest::copyAndPasteLandBesideOnTopSelected()
 {
     auto f = ActiveWindow();
     QVERIFY(f);
@@ -123,26 +123,34 @@ void MainWindowClipboardTest::copyAndPasteLandInPlaceOnTop()
     auto* pasted = dynamic_cast<TKvDShapeItem*>(page.DesignItem(2));
     QVERIFY(pasted);
     QCOMPARE(pasted->ShapeType(), stRectangle);
-    QCOMPARE(pasted->Left(), page.DesignItem(0)->Left());
-    QCOMPARE(pasted->Top(), page.DesignItem(0)->Top());
+    // A copy lands 5 mm down and right of its original, and a second paste 5 mm further, so that
+    // each is seen.
+    QCOMPARE(pasted->Left(), page.DesignItem(0)->Left() + 500);
+    QCOMPARE(pasted->Top(), page.DesignItem(0)->Top() + 500);
     QCOMPARE(pasted->Width(), page.DesignItem(0)->Width());
     QCOMPARE(page.ZOrder.Item(2), pasted);
-    // The tree is rebuilt with nothing chosen, and nothing stays selected on the page.
+    // It is named apart from its original, chosen in the tree and selected on the page.
+    QCOMPARE(pasted->DisplayName(), QStringLiteral("Rectangle 1 (2)"));
     QCOMPARE(NodeTexts(f->DesignTree()), (QStringList{QStringLiteral("Page Setup"), QStringLiteral("Shapes"),
                                                       QStringLiteral("  Rectangle 1"), QStringLiteral("  Ellipse 1"),
-                                                      QStringLiteral("  Rectangle 1")}));
-    QCOMPARE(f->DesignTree()->currentItem(), nullptr);
-    QCOMPARE(page.Selection.Count(), 0);
-    QCOMPARE(EnabledStates(*f), QStringLiteral("0011"));
-    QVERIFY(f->Prj()->Modified());
-    // The pasted item is a page item like any other: it can be chosen and moved.
-    QTest::mouseClick(f->CalPage(), Qt::LeftButton, {}, Centre(pasted));
+                                                      QStringLiteral("  Rectangle 1 (2)")}));
+    QCOMPARE(f->DesignTree()->currentItem()->text(0), QStringLiteral("Rectangle 1 (2)"));
     QCOMPARE(page.Selection.Items(), QList<TKvDesignItem*>{pasted});
-    QCOMPARE(f->DesignTree()->currentItem()->text(0), QStringLiteral("Rectangle 1"));
+    QCOMPARE(EnabledStates(*f), QStringLiteral("1111"));
+    QVERIFY(f->Prj()->Modified());
+    Key(*f, Qt::Key_V);
+    QCOMPARE(page.Count(), 4);
+    QCOMPARE(page.DesignItem(3)->Left(), page.DesignItem(0)->Left() + 1000);
+    QCOMPARE(page.DesignItem(3)->DisplayName(), QStringLiteral("Rectangle 1 (3)"));
+    QCOMPARE(page.Selection.Items(), QList<TKvDesignItem*>{page.DesignItem(3)});
+    // The pasted item is a page item like any other: it can be chosen (where the second does not
+    // cover it).
+    QTest::mouseClick(f->CalPage(), Qt::LeftButton, {}, QPoint(pasted->HitRects[0].Left + 3, pasted->HitRects[0].Top + 3));
+    QCOMPARE(page.Selection.Items(), QList<TKvDesignItem*>{pasted});
 
-    // A new rectangle counts the pasted one.
+    // A new rectangle counts the pasted ones.
     f->Action(QStringLiteral("actNewRect"))->trigger();
-    QCOMPARE(page.DesignItem(3)->DisplayName(), QStringLiteral("Rectangle 3"));
+    QCOMPARE(page.DesignItem(4)->DisplayName(), QStringLiteral("Rectangle 4"));
 }
 
 void MainWindowClipboardTest::cutRemovesAndPasteRestores()

@@ -28,6 +28,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <tuple>
+
 #include <memory>
 #include <optional>
 
@@ -118,9 +120,14 @@ void MainWindowUndoTest::everyEditIsUndoneToTheSavedFileAndRedone()
     f->Action(QStringLiteral("actNewRect"))->trigger();
     f->Action(QStringLiteral("actNewText"))->trigger();
     f->Action(QStringLiteral("actNewMonth"))->trigger();
+    // Apart from one another: the rectangle in the corner, the text right of it, the month below.
     TKvDesignItem* text = Named(*f, QStringLiteral("Text 1"));
-    text->SetIntegerValue(diLeft, 9000);
-    Named(*f, QStringLiteral("Month 1"))->SetIntegerValue(diTop, 15000);
+    for (auto [item, left, top] : {std::tuple{Named(*f, QStringLiteral("Rectangle 1")), 500, 500},
+                                   std::tuple{text, 9000, 500},
+                                   std::tuple{Named(*f, QStringLiteral("Month 1")), 500, 15000}}) {
+        item->SetIntegerValue(diLeft, left);
+        item->SetIntegerValue(diTop, top);
+    }
     f->CalPage()->Rebuild();
     QVERIFY(history.Record({f->Document(), f->CalPage()->Collection(), f->Ini().CalendarFormat.FormatSettings},
                            QStringLiteral("Arrange")));
