@@ -118,7 +118,7 @@ void TKvDWeekMonthItem::Assign(const TKvDesignItem& source)
     TKvDBorderItem::Assign(source);
 }
 
-void TKvDWeekMonthItem::SetIntegerValue(int index, int value)
+void TKvDWeekMonthItem::SetIntegerValue(TKvIntegerIndex index, int value)
 {
     switch (index) {
     case wmDayContrast: FDayContrast = value; break;
@@ -132,7 +132,7 @@ void TKvDWeekMonthItem::SetIntegerValue(int index, int value)
     Changed();
 }
 
-int TKvDWeekMonthItem::GetIntegerValue(int index) const
+int TKvDWeekMonthItem::GetIntegerValue(TKvIntegerIndex index) const
 {
     switch (index) {
     case wmDayContrast: return FDayContrast;
@@ -142,25 +142,25 @@ int TKvDWeekMonthItem::GetIntegerValue(int index) const
     }
 }
 
-void TKvDWeekMonthItem::SetColorValue(int index, TColor value)
+void TKvDWeekMonthItem::SetColorValue(TKvColorIndex index, TColor value)
 {
     if (index < wmSaturdayBackColor || index > wmMonthGridColor) {
         TKvDBorderItem::SetColorValue(index, value);
         return;
     }
-    FColors[std::size_t(index - wmSaturdayBackColor)] = value;
+    FColors[std::size_t(int(index) - int(wmSaturdayBackColor))] = value;
     PictureDirty = true;
     Changed();
 }
 
-TColor TKvDWeekMonthItem::GetColorValue(int index) const
+TColor TKvDWeekMonthItem::GetColorValue(TKvColorIndex index) const
 {
     if (index < wmSaturdayBackColor || index > wmMonthGridColor)
         return TKvDBorderItem::GetColorValue(index);
-    return FColors[std::size_t(index - wmSaturdayBackColor)];
+    return FColors[std::size_t(int(index) - int(wmSaturdayBackColor))];
 }
 
-void TKvDWeekMonthItem::SetBooleanValue(int index, bool value)
+void TKvDWeekMonthItem::SetBooleanValue(TKvBoolIndex index, bool value)
 {
     if (index != wmCalculateBackColors) {
         TKvDBorderItem::SetBooleanValue(index, value);
@@ -171,7 +171,7 @@ void TKvDWeekMonthItem::SetBooleanValue(int index, bool value)
     Changed();
 }
 
-bool TKvDWeekMonthItem::GetBooleanValue(int index) const
+bool TKvDWeekMonthItem::GetBooleanValue(TKvBoolIndex index) const
 {
     return index == wmCalculateBackColors ? FCalculateBackColors : TKvDBorderItem::GetBooleanValue(index);
 }
@@ -273,7 +273,7 @@ void TKvDMonthItem::Assign(const TKvDesignItem& source)
     TKvDWeekMonthItem::Assign(source);
 }
 
-void TKvDMonthItem::SetIntegerValue(int index, int value)
+void TKvDMonthItem::SetIntegerValue(TKvIntegerIndex index, int value)
 {
     switch (index) {
     case miMonth: FMonth = value; break;
@@ -291,7 +291,7 @@ void TKvDMonthItem::SetIntegerValue(int index, int value)
     Changed();
 }
 
-int TKvDMonthItem::GetIntegerValue(int index) const
+int TKvDMonthItem::GetIntegerValue(TKvIntegerIndex index) const
 {
     switch (index) {
     case miMonth: return FMonth;

@@ -20,13 +20,12 @@ enum TKvDDayLength { dtLong, dtShort, dtLetter };
 enum TKvDWeekNumbers { wnNone, wnISO, wnUS };
 
 // Content-level indices of week-based items and the month item's own values.
-enum TKvWeekMonthIndex {
-    wmCalculateBackColors = 100,
-    wmSaturdayBackColor = 100, wmSundayBackColor, wmHolidayBackColor, wmHolidayColor, wmTodayColor,
-    wmDayColor, wmSaturdayColor, wmSundayColor, wmDayShadowColor, wmMonthGridColor,
-    wmDayContrast = 100, wmDayShadow = 101, wmMonthGrid = 102,
-    miMonth = 150, miYear = 151, miDatePos = 152, miDaySpace = 153,
-};
+inline constexpr TKvBoolIndex wmCalculateBackColors{100};
+inline constexpr TKvColorIndex wmSaturdayBackColor{100}, wmSundayBackColor{101}, wmHolidayBackColor{102},
+    wmHolidayColor{103}, wmTodayColor{104}, wmDayColor{105}, wmSaturdayColor{106}, wmSundayColor{107},
+    wmDayShadowColor{108}, wmMonthGridColor{109};
+inline constexpr TKvIntegerIndex wmDayContrast{100}, wmDayShadow{101}, wmMonthGrid{102};
+inline constexpr TKvIntegerIndex miMonth{150}, miYear{151}, miDatePos{152}, miDaySpace{153};
 
 const TKvEnumInfo& MonthTypeInfo();
 const TKvEnumInfo& MonthLengthInfo();
@@ -45,12 +44,12 @@ public:
     const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void Assign(const TKvDesignItem& source) override;
-    void SetIntegerValue(int index, int value) override;
-    void SetColorValue(int index, TColor value) override;
-    void SetBooleanValue(int index, bool value) override;
-    int GetIntegerValue(int index) const override;
-    TColor GetColorValue(int index) const override;
-    bool GetBooleanValue(int index) const override;
+    void SetIntegerValue(TKvIntegerIndex index, int value) override;
+    void SetColorValue(TKvColorIndex index, TColor value) override;
+    void SetBooleanValue(TKvBoolIndex index, bool value) override;
+    int GetIntegerValue(TKvIntegerIndex index) const override;
+    TColor GetColorValue(TKvColorIndex index) const override;
+    bool GetBooleanValue(TKvBoolIndex index) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
     // The owner's compose-over-page switch; the item picture draws text directly exactly then.
     bool UsesPageUnder() const override;
@@ -107,8 +106,8 @@ public:
     const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void Assign(const TKvDesignItem& source) override;
-    void SetIntegerValue(int index, int value) override;
-    int GetIntegerValue(int index) const override;
+    void SetIntegerValue(TKvIntegerIndex index, int value) override;
+    int GetIntegerValue(TKvIntegerIndex index) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
     void PaintBack(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
     void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;

@@ -27,7 +27,7 @@ void TKvDMonthTextItem::Assign(const TKvDesignItem& source)
     TKvDTextItem::Assign(source);
 }
 
-void TKvDMonthTextItem::SetIntegerValue(int index, int value)
+void TKvDMonthTextItem::SetIntegerValue(TKvIntegerIndex index, int value)
 {
     switch (index) {
     case mxMonth: FMonth = value; break;
@@ -40,7 +40,7 @@ void TKvDMonthTextItem::SetIntegerValue(int index, int value)
     Changed();
 }
 
-int TKvDMonthTextItem::GetIntegerValue(int index) const
+int TKvDMonthTextItem::GetIntegerValue(TKvIntegerIndex index) const
 {
     switch (index) {
     case mxMonth: return FMonth;

@@ -6,7 +6,7 @@
 #include "document/KvXTextItem.h"
 
 // Kind-specific indices of the month text item.
-enum TKvMonthTextIndex { mxMonth = 150, mxYear = 151 };
+inline constexpr TKvIntegerIndex mxMonth{150}, mxYear{151};
 
 class TKvDMonthTextItem : public TKvDTextItem {
 public:
@@ -15,8 +15,8 @@ public:
     const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void Assign(const TKvDesignItem& source) override;
-    void SetIntegerValue(int index, int value) override;
-    int GetIntegerValue(int index) const override;
+    void SetIntegerValue(TKvIntegerIndex index, int value) override;
+    int GetIntegerValue(TKvIntegerIndex index) const override;
     // Generates the text ("LongMonthName Year") before the text item's own layout.
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
 

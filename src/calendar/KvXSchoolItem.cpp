@@ -29,7 +29,7 @@ void TKvDSchoolItem::Assign(const TKvDesignItem& source)
     TKvDWeekMonthItem::Assign(source);
 }
 
-void TKvDSchoolItem::SetIntegerValue(int index, int value)
+void TKvDSchoolItem::SetIntegerValue(TKvIntegerIndex index, int value)
 {
     switch (index) {
     case scWeek: FWeek = value; break;
@@ -43,7 +43,7 @@ void TKvDSchoolItem::SetIntegerValue(int index, int value)
     Changed();
 }
 
-int TKvDSchoolItem::GetIntegerValue(int index) const
+int TKvDSchoolItem::GetIntegerValue(TKvIntegerIndex index) const
 {
     switch (index) {
     case scWeek: return FWeek;

@@ -7,7 +7,7 @@
 #include <QDate>
 
 // Kind-specific indices of the school timetable.
-enum TKvSchoolIndex { scWeek = 150, scColumns = 151 };
+inline constexpr TKvIntegerIndex scWeek{150}, scColumns{151};
 
 class TKvDSchoolItem : public TKvDWeekMonthItem {
 public:
@@ -16,8 +16,8 @@ public:
     const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void Assign(const TKvDesignItem& source) override;
-    void SetIntegerValue(int index, int value) override;
-    int GetIntegerValue(int index) const override;
+    void SetIntegerValue(TKvIntegerIndex index, int value) override;
+    int GetIntegerValue(TKvIntegerIndex index) const override;
     // The week-based layout, then the Monday of the shown week.
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
     void PaintBack(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;

@@ -117,7 +117,7 @@ void TKvXCustomDesigner::SetZoom(TKvZoomType value)
     UpdateZoom();
 }
 
-void TKvXCustomDesigner::SetZoomValue(int index, int value)
+void TKvXCustomDesigner::SetZoomValue(TKvZoomValueIndex index, int value)
 {
     switch (index) {
     case zvMinZoom:
@@ -323,7 +323,7 @@ void TKvXPageDesigner::EndUpdate()
     update();
 }
 
-int TKvXPageDesigner::GetIntegerValue(int index) const
+int TKvXPageDesigner::GetIntegerValue(TKvDesignerValueIndex index) const
 {
     const TKvXDesignCollection& coll = FComposer.Collection();
     switch (index) {
@@ -343,15 +343,13 @@ int TKvXPageDesigner::GetIntegerValue(int index) const
     }
 }
 
-void TKvXPageDesigner::SetIntegerValue(int index, int value)
+void TKvXPageDesigner::SetIntegerValue(TKvDesignerValueIndex index, int value)
 {
     switch (index) {
-    case dvLeftMargin:
-    case dvTopMargin:
-    case dvRightMargin:
-    case dvBottomMargin:
-        Collection().SetPageValue(pvLeftMargin + index - dvLeftMargin, value);
-        break;
+    case dvLeftMargin: Collection().SetPageValue(pvLeftMargin, value); break;
+    case dvTopMargin: Collection().SetPageValue(pvTopMargin, value); break;
+    case dvRightMargin: Collection().SetPageValue(pvRightMargin, value); break;
+    case dvBottomMargin: Collection().SetPageValue(pvBottomMargin, value); break;
     case dvGridX: FComposer.GridX = value; break;
     case dvGridY: FComposer.GridY = value; break;
     case dvPageWidth:
@@ -373,7 +371,7 @@ void TKvXPageDesigner::SetIntegerValue(int index, int value)
     Rebuild();
 }
 
-bool TKvXPageDesigner::GetBooleanValue(int index) const
+bool TKvXPageDesigner::GetBooleanValue(TKvDesignerBoolIndex index) const
 {
     switch (index) {
     case dbShowGrid: return FComposer.ShowGrid;
@@ -386,13 +384,13 @@ bool TKvXPageDesigner::GetBooleanValue(int index) const
     }
 }
 
-void TKvXPageDesigner::SetBooleanValue(int index, bool value)
+void TKvXPageDesigner::SetBooleanValue(TKvDesignerBoolIndex index, bool value)
 {
     bool* fields[] = {&FComposer.ShowGrid, &FComposer.SnapToGrid, &FComposer.GridOver,
                       &FComposer.ShowGuides, &FComposer.SnapToGuides, &FComposer.GuidesOver};
     if (index < dbShowGrid || index > dbGuidesOver)
         return;
-    *fields[index] = value;
+    *fields[int(index)] = value;
     DoChanged();
     Rebuild();
 }

@@ -21,8 +21,11 @@ enum class TKvDeleteQuery { NothingSelected, FirstLocked, Confirm };
 // The host tells the user or asks; for Confirm, true deletes.
 using TKvDeleteQueryEvent = std::function<bool(TKvXPageDesigner*, TKvDeleteQuery)>;
 
-// Indices of the zoom setter.
-enum TKvZoomValueIndex { zvMinZoom = 0, zvMaxZoom, zvZoomSize, zvBorderWidth };
+// Indices of the zoom setter. Each of the designer's setters has an index type of its own, so
+// that no index of another setter (nor an item's) can reach it; the names stay usable without
+// the type's name.
+enum class TKvZoomValueIndex : int { zvMinZoom = 0, zvMaxZoom, zvZoomSize, zvBorderWidth };
+using enum TKvZoomValueIndex;
 
 class TKvXCustomDesigner : public QWidget {
     Q_OBJECT
@@ -39,7 +42,7 @@ public:
     int MaxZoom() const { return FMaxZoom; }
     int ZoomSize() const { return FZoomSize; }
     int BorderWidth() const { return FBorderWidth; }
-    void SetZoomValue(int index, int value);
+    void SetZoomValue(TKvZoomValueIndex index, int value);
     void SetMinZoom(int value) { SetZoomValue(zvMinZoom, value); }
     void SetMaxZoom(int value) { SetZoomValue(zvMaxZoom, value); }
     void SetZoomSize(int value) { SetZoomValue(zvZoomSize, value); }
@@ -97,12 +100,14 @@ private:
 };
 
 // Indices of the designer's integer setter.
-enum TKvDesignerValueIndex {
+enum class TKvDesignerValueIndex : int {
     dvLeftMargin = 0, dvTopMargin, dvRightMargin, dvBottomMargin, dvGridX, dvGridY, dvPageWidth, dvPageHeight,
     dvColumns, dvRows, dvColumnSpacing, dvRowSpacing,
 };
+using enum TKvDesignerValueIndex;
 // Indices of the designer's Boolean setter.
-enum TKvDesignerBoolIndex { dbShowGrid = 0, dbSnapToGrid, dbGridOver, dbShowGuides, dbSnapToGuides, dbGuidesOver };
+enum class TKvDesignerBoolIndex : int { dbShowGrid = 0, dbSnapToGrid, dbGridOver, dbShowGuides, dbSnapToGuides, dbGuidesOver };
+using enum TKvDesignerBoolIndex;
 
 class TKvXPageDesigner : public TKvXCustomDesigner {
     Q_OBJECT
@@ -121,10 +126,10 @@ public:
     void DoChanged();
 
     // Integers: margins (through the collection), grid steps, page size, guide layout.
-    int GetIntegerValue(int index) const;
-    void SetIntegerValue(int index, int value);
-    bool GetBooleanValue(int index) const;
-    void SetBooleanValue(int index, bool value);
+    int GetIntegerValue(TKvDesignerValueIndex index) const;
+    void SetIntegerValue(TKvDesignerValueIndex index, int value);
+    bool GetBooleanValue(TKvDesignerBoolIndex index) const;
+    void SetBooleanValue(TKvDesignerBoolIndex index, bool value);
     TColor GridColor() const { return FComposer.GridColor; }
     void SetGridColor(TColor value);
     TColor GuidesColor() const { return FComposer.GuidesColor; }

@@ -273,7 +273,7 @@ void TKvXPageDesigner::mouseReleaseEvent(QMouseEvent* event)
     // Only a value that differs is set: a click that snaps nothing changes nothing, so it neither
     // marks the project modified nor becomes an undo step.
     bool changed = false;
-    auto set = [&changed](TKvDesignItem* item, int index, int value) {
+    auto set = [&changed](TKvDesignItem* item, TKvIntegerIndex index, int value) {
         if (item->GetIntegerValue(index) == value)
             return;
         item->SetIntegerValue(index, value);

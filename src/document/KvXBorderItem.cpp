@@ -88,7 +88,7 @@ void TKvDBorderItem::Assign(const TKvDesignItem& source)
     TKvDesignItem::Assign(source);
 }
 
-void TKvDBorderItem::SetIntegerValue(int index, int value)
+void TKvDBorderItem::SetIntegerValue(TKvIntegerIndex index, int value)
 {
     if (index != biBorderWidth && index != biBorderShadow) {
         TKvDesignItem::SetIntegerValue(index, value);
@@ -97,7 +97,7 @@ void TKvDBorderItem::SetIntegerValue(int index, int value)
     StoreFrameValue(index, value, true);
 }
 
-void TKvDBorderItem::StoreFrameValue(int index, int value, bool grow)
+void TKvDBorderItem::StoreFrameValue(TKvIntegerIndex index, int value, bool grow)
 {
     value = std::max(value, 0);
     int& field = index == biBorderWidth ? FBorderWidth : FBorderShadow;
@@ -114,7 +114,7 @@ void TKvDBorderItem::StoreFrameValue(int index, int value, bool grow)
     Changed();
 }
 
-int TKvDBorderItem::GetIntegerValue(int index) const
+int TKvDBorderItem::GetIntegerValue(TKvIntegerIndex index) const
 {
     if (index == biBorderWidth)
         return FBorderWidth;
@@ -123,7 +123,7 @@ int TKvDBorderItem::GetIntegerValue(int index) const
     return TKvDesignItem::GetIntegerValue(index);
 }
 
-void TKvDBorderItem::SetStringValue(int index, const QString& value)
+void TKvDBorderItem::SetStringValue(TKvStringIndex index, const QString& value)
 {
     if (index != biFileName) {
         TKvDesignItem::SetStringValue(index, value);
@@ -133,12 +133,12 @@ void TKvDBorderItem::SetStringValue(int index, const QString& value)
     Changed();
 }
 
-QString TKvDBorderItem::GetStringValue(int index) const
+QString TKvDBorderItem::GetStringValue(TKvStringIndex index) const
 {
     return index == biFileName ? FFileName : TKvDesignItem::GetStringValue(index);
 }
 
-void TKvDBorderItem::SetColorValue(int index, TColor value)
+void TKvDBorderItem::SetColorValue(TKvColorIndex index, TColor value)
 {
     TColor* field = nullptr;
     switch (index) {
@@ -156,7 +156,7 @@ void TKvDBorderItem::SetColorValue(int index, TColor value)
     Changed();
 }
 
-TColor TKvDBorderItem::GetColorValue(int index) const
+TColor TKvDBorderItem::GetColorValue(TKvColorIndex index) const
 {
     switch (index) {
     case biBackColor: return FBackColor;
@@ -252,7 +252,7 @@ void TKvDImageItem::Assign(const TKvDesignItem& source)
     TKvDBorderItem::Assign(source);
 }
 
-void TKvDImageItem::SetByteValue(int index, int value)
+void TKvDImageItem::SetByteValue(TKvByteIndex index, int value)
 {
     if (index != biContrast) {
         TKvDBorderItem::SetByteValue(index, value);
@@ -263,12 +263,12 @@ void TKvDImageItem::SetByteValue(int index, int value)
     Changed();
 }
 
-int TKvDImageItem::GetByteValue(int index) const
+int TKvDImageItem::GetByteValue(TKvByteIndex index) const
 {
     return index == biContrast ? FContrast : TKvDBorderItem::GetByteValue(index);
 }
 
-void TKvDImageItem::SetBooleanValue(int index, bool value)
+void TKvDImageItem::SetBooleanValue(TKvBoolIndex index, bool value)
 {
     if (index != biAutoSize) {
         TKvDBorderItem::SetBooleanValue(index, value);
@@ -280,7 +280,7 @@ void TKvDImageItem::SetBooleanValue(int index, bool value)
     Changed();
 }
 
-bool TKvDImageItem::GetBooleanValue(int index) const
+bool TKvDImageItem::GetBooleanValue(TKvBoolIndex index) const
 {
     return index == biAutoSize ? FAutoSize : TKvDBorderItem::GetBooleanValue(index);
 }
@@ -365,7 +365,7 @@ void TKvDBackgroundItem::Assign(const TKvDesignItem& source)
     TKvDImageItem::Assign(source);
 }
 
-void TKvDBackgroundItem::SetIntegerValue(int index, int value)
+void TKvDBackgroundItem::SetIntegerValue(TKvIntegerIndex index, int value)
 {
     switch (index) {
     case biBorderWidth:
@@ -386,7 +386,7 @@ void TKvDBackgroundItem::SetIntegerValue(int index, int value)
     Changed();
 }
 
-int TKvDBackgroundItem::GetIntegerValue(int index) const
+int TKvDBackgroundItem::GetIntegerValue(TKvIntegerIndex index) const
 {
     switch (index) {
     case biLeftMargin: return FLeftMargin;
@@ -397,7 +397,7 @@ int TKvDBackgroundItem::GetIntegerValue(int index) const
     }
 }
 
-void TKvDBackgroundItem::SetBooleanValue(int index, bool value)
+void TKvDBackgroundItem::SetBooleanValue(TKvBoolIndex index, bool value)
 {
     if (index != biFullPage) {
         TKvDImageItem::SetBooleanValue(index, value);
@@ -409,7 +409,7 @@ void TKvDBackgroundItem::SetBooleanValue(int index, bool value)
     Changed();
 }
 
-bool TKvDBackgroundItem::GetBooleanValue(int index) const
+bool TKvDBackgroundItem::GetBooleanValue(TKvBoolIndex index) const
 {
     return index == biFullPage ? FullPage() : TKvDImageItem::GetBooleanValue(index);
 }

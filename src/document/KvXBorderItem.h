@@ -8,12 +8,15 @@
 enum TKvDImageStyle { isFlat, isBlendLowered, isBlendRaised };
 
 // Indices of the frame level (colours, integers and strings) and the content level.
-enum TKvBorderIndex {
-    biBackColor = 50, biBorderColor = 51, biBorderToColor = 52, biBorderShadowColor = 53, biBorderShadowToColor = 54,
-    biBorderWidth = 50, biBorderShadow = 51, biFileName = 50,
-    biContrast = 100, biAutoSize = 100,
-    biFullPage = 150, biLeftMargin = 150, biTopMargin = 151, biRightMargin = 152, biBottomMargin = 153,
-};
+inline constexpr TKvColorIndex biBackColor{50}, biBorderColor{51}, biBorderToColor{52}, biBorderShadowColor{53},
+    biBorderShadowToColor{54};
+inline constexpr TKvIntegerIndex biBorderWidth{50}, biBorderShadow{51};
+inline constexpr TKvStringIndex biFileName{50};
+inline constexpr TKvByteIndex biContrast{100};
+inline constexpr TKvBoolIndex biAutoSize{100};
+// The background's own, above the picture's content level.
+inline constexpr TKvBoolIndex biFullPage{150};
+inline constexpr TKvIntegerIndex biLeftMargin{150}, biTopMargin{151}, biRightMargin{152}, biBottomMargin{153};
 
 const TKvEnumInfo& BorderStyleInfo();
 const TKvEnumInfo& ImagePositionInfo();
@@ -26,12 +29,12 @@ public:
     const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void Assign(const TKvDesignItem& source) override;
-    void SetIntegerValue(int index, int value) override;
-    void SetStringValue(int index, const QString& value) override;
-    void SetColorValue(int index, TColor value) override;
-    int GetIntegerValue(int index) const override;
-    QString GetStringValue(int index) const override;
-    TColor GetColorValue(int index) const override;
+    void SetIntegerValue(TKvIntegerIndex index, int value) override;
+    void SetStringValue(TKvStringIndex index, const QString& value) override;
+    void SetColorValue(TKvColorIndex index, TColor value) override;
+    int GetIntegerValue(TKvIntegerIndex index) const override;
+    QString GetStringValue(TKvStringIndex index) const override;
+    TColor GetColorValue(TKvColorIndex index) const override;
     int GetContentExtent(bool vertical) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
     void Scale(float xScale, float yScale) override;
@@ -68,7 +71,7 @@ public:
 
 protected:
     // Clamps and stores BorderWidth or BorderShadow; Grow keeps the content box on a page.
-    void StoreFrameValue(int index, int value, bool grow);
+    void StoreFrameValue(TKvIntegerIndex index, int value, bool grow);
 
     TKvPicture FPicture;
     TKvDImagePosition FPosition = ipColorOnly;
@@ -93,10 +96,10 @@ public:
     const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void Assign(const TKvDesignItem& source) override;
-    void SetByteValue(int index, int value) override;
-    void SetBooleanValue(int index, bool value) override;
-    int GetByteValue(int index) const override;
-    bool GetBooleanValue(int index) const override;
+    void SetByteValue(TKvByteIndex index, int value) override;
+    void SetBooleanValue(TKvBoolIndex index, bool value) override;
+    int GetByteValue(TKvByteIndex index) const override;
+    bool GetBooleanValue(TKvBoolIndex index) const override;
     int GetContentExtent(bool vertical) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
     void PaintBack(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
@@ -126,10 +129,10 @@ public:
     const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void Assign(const TKvDesignItem& source) override;
-    void SetIntegerValue(int index, int value) override;
-    void SetBooleanValue(int index, bool value) override;
-    int GetIntegerValue(int index) const override;
-    bool GetBooleanValue(int index) const override;
+    void SetIntegerValue(TKvIntegerIndex index, int value) override;
+    void SetBooleanValue(TKvBoolIndex index, bool value) override;
+    int GetIntegerValue(TKvIntegerIndex index) const override;
+    bool GetBooleanValue(TKvBoolIndex index) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
     TRect GetDeviceRect() const override;
     // The page background paints straight onto the page, not through the item pictures.

@@ -173,8 +173,8 @@ void TKvXDesignCollection::Reset()
     FBackground->FOwner = this;
     FBackground->SetDeviceScale(FDeviceScale);
     FBackground->OnChange = FOnChange;
-    for (int i = pvLeftMargin; i <= pvBottomMargin; ++i)
-        SetPageValue(i, 0);
+    for (TKvPageValueIndex margin : {pvLeftMargin, pvTopMargin, pvRightMargin, pvBottomMargin})
+        SetPageValue(margin, 0);
     // The new background must carry the page size too.
     SetPage(FPageWidth, FPageHeight, FLeftMargin, FTopMargin, FRightMargin, FBottomMargin);
     UseHolidayColors = false;
@@ -208,7 +208,7 @@ int TKvXDesignCollection::ItemSizeLimit() const
     return int(std::nearbyint(1.2 * std::max(FPageWidth, FPageHeight)));
 }
 
-int TKvXDesignCollection::PageValue(int index) const
+int TKvXDesignCollection::PageValue(TKvPageValueIndex index) const
 {
     switch (index) {
     case pvResolution: return FResolution;
@@ -223,7 +223,7 @@ int TKvXDesignCollection::PageValue(int index) const
     }
 }
 
-void TKvXDesignCollection::SetPageValue(int index, int value)
+void TKvXDesignCollection::SetPageValue(TKvPageValueIndex index, int value)
 {
     switch (index) {
     case pvResolution:
@@ -246,7 +246,7 @@ void TKvXDesignCollection::SetPageValue(int index, int value)
         if (PageValue(index) == value)
             break;
         int v[6] = {FPageWidth, FPageHeight, FLeftMargin, FTopMargin, FRightMargin, FBottomMargin};
-        v[index - pvWidth] = value;
+        v[int(index) - int(pvWidth)] = value;
         SetPage(v[0], v[1], v[2], v[3], v[4], v[5]);
         break;
     }

@@ -75,7 +75,12 @@ private:
     TKvComponent* FOwnerComponent;
 };
 
-enum TKvPageValueIndex { pvResolution = 0, pvTileResolution, pvWidth, pvHeight, pvLeftMargin, pvTopMargin, pvRightMargin, pvBottomMargin };
+// Indices of the page setter: a type of their own, so that neither an item's index nor the
+// designer's can reach it; the names stay usable without the type's name.
+enum class TKvPageValueIndex : int {
+    pvResolution = 0, pvTileResolution, pvWidth, pvHeight, pvLeftMargin, pvTopMargin, pvRightMargin, pvBottomMargin,
+};
+using enum TKvPageValueIndex;
 
 class TKvXDesignCollection : public TKvDesignCollection {
 public:
@@ -94,8 +99,8 @@ public:
     // after the last item is gone, so no handler acts on a half-deleted set.
     void DeleteItems(QList<TKvDesignItem*> items);
     void Clear() override { ClearItems(); }
-    void SetPageValue(int index, int value);
-    int PageValue(int index) const;
+    void SetPageValue(TKvPageValueIndex index, int value);
+    int PageValue(TKvPageValueIndex index) const;
     void SetPage(int w, int h, int leftM, int topM, int rightM, int bottomM);
     void ResizePage(int w, int h, int leftM, int topM, int rightM, int bottomM);
     void InvalidateAll();

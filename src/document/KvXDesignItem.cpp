@@ -9,7 +9,7 @@
 
 namespace kvprops {
 
-TKvPropInfo IntegerIndex(const char* name, int index)
+TKvPropInfo IntegerIndex(const char* name, TKvIntegerIndex index)
 {
     TKvPropInfo p;
     p.Name = name;
@@ -19,7 +19,7 @@ TKvPropInfo IntegerIndex(const char* name, int index)
     return p;
 }
 
-TKvPropInfo ByteIndex(const char* name, int index)
+TKvPropInfo ByteIndex(const char* name, TKvByteIndex index)
 {
     TKvPropInfo p;
     p.Name = name;
@@ -29,7 +29,7 @@ TKvPropInfo ByteIndex(const char* name, int index)
     return p;
 }
 
-TKvPropInfo BooleanIndex(const char* name, int index)
+TKvPropInfo BooleanIndex(const char* name, TKvBoolIndex index)
 {
     TKvPropInfo p;
     p.Name = name;
@@ -39,7 +39,7 @@ TKvPropInfo BooleanIndex(const char* name, int index)
     return p;
 }
 
-TKvPropInfo ColorIndex(const char* name, int index)
+TKvPropInfo ColorIndex(const char* name, TKvColorIndex index)
 {
     TKvPropInfo p;
     p.Name = name;
@@ -49,7 +49,7 @@ TKvPropInfo ColorIndex(const char* name, int index)
     return p;
 }
 
-TKvPropInfo StringIndex(const char* name, int index)
+TKvPropInfo StringIndex(const char* name, TKvStringIndex index)
 {
     TKvPropInfo p;
     p.Name = name;
@@ -218,7 +218,7 @@ void TKvDesignItem::SetAnchorReference(int& field, int value, bool vertical)
     InvalidateLayout();
 }
 
-void TKvDesignItem::SetIntegerValue(int index, int value)
+void TKvDesignItem::SetIntegerValue(TKvIntegerIndex index, int value)
 {
     switch (index) {
     case diWidth:
@@ -283,7 +283,7 @@ void TKvDesignItem::SetIntegerValue(int index, int value)
     Changed();
 }
 
-int TKvDesignItem::GetIntegerValue(int index) const
+int TKvDesignItem::GetIntegerValue(TKvIntegerIndex index) const
 {
     switch (index) {
     case diWidth: return FWidth;
@@ -309,7 +309,7 @@ int TKvDesignItem::GetIntegerValue(int index) const
     }
 }
 
-void TKvDesignItem::SetByteValue(int index, int value)
+void TKvDesignItem::SetByteValue(TKvByteIndex index, int value)
 {
     if (index == dyTransparency || index == dyBackTransparency) {
         (index == dyTransparency ? FTransparency : FBackTransparency) = value & 0xFF;
@@ -318,22 +318,22 @@ void TKvDesignItem::SetByteValue(int index, int value)
     Changed();
 }
 
-int TKvDesignItem::GetByteValue(int index) const
+int TKvDesignItem::GetByteValue(TKvByteIndex index) const
 {
     return index == dyTransparency ? FTransparency : index == dyBackTransparency ? FBackTransparency : 0;
 }
 
-void TKvDesignItem::SetStringValue(int, const QString&)
+void TKvDesignItem::SetStringValue(TKvStringIndex, const QString&)
 {
     Changed();
 }
 
-QString TKvDesignItem::GetStringValue(int) const
+QString TKvDesignItem::GetStringValue(TKvStringIndex) const
 {
     return QString();
 }
 
-void TKvDesignItem::SetColorValue(int index, TColor value)
+void TKvDesignItem::SetColorValue(TKvColorIndex index, TColor value)
 {
     if (index == dcTransparentColor) {
         FTransparentColor = value;
@@ -342,12 +342,12 @@ void TKvDesignItem::SetColorValue(int index, TColor value)
     Changed();
 }
 
-TColor TKvDesignItem::GetColorValue(int index) const
+TColor TKvDesignItem::GetColorValue(TKvColorIndex index) const
 {
     return index == dcTransparentColor ? FTransparentColor : clBlack;
 }
 
-void TKvDesignItem::SetBooleanValue(int index, bool value)
+void TKvDesignItem::SetBooleanValue(TKvBoolIndex index, bool value)
 {
     switch (index) {
     case dbVisible:
@@ -374,7 +374,7 @@ void TKvDesignItem::SetBooleanValue(int index, bool value)
     Changed();
 }
 
-bool TKvDesignItem::GetBooleanValue(int index) const
+bool TKvDesignItem::GetBooleanValue(TKvBoolIndex index) const
 {
     switch (index) {
     case dbVisible: return FVisible;

@@ -15,14 +15,24 @@ class TKvDesignItem;
 
 using TKvItemNotify = std::function<void(TKvDesignItem*)>;
 
+// The indices of the indexed setters, one type per kind of value. Each class level numbers its
+// values from where the level below stops, per kind, so one number names an integer, a colour and
+// a Boolean at once; typed, an index cannot reach the setter of another kind and set some other
+// property. The types have no enumerators of their own: every level defines its indices beside
+// its class as constants of the kind's type, with fixed numbers.
+enum class TKvIntegerIndex : int {};
+enum class TKvByteIndex : int {};
+enum class TKvStringIndex : int {};
+enum class TKvColorIndex : int {};
+enum class TKvBoolIndex : int {};
+
 // Indices of the base level of the indexed setters.
-enum TKvDesignItemIndex {
-    diWidth = 0, diHeight, diLeft, diTop, diGroupID, diAXIdx, diAYIdx,
-    diAlL, diAlT, diAlR, diAlB, diAlLTo, diAlTTo, diAlRTo, diAlBTo, diMinW, diMinH, diMaxW, diMaxH,
-};
-enum TKvDesignItemBoolIndex { dbVisible = 0, dbUseDefault, dbUseBackTransparency, dbFullPage };
-enum TKvDesignItemByteIndex { dyTransparency = 0, dyBackTransparency };
-enum TKvDesignItemColorIndex { dcTransparentColor = 0 };
+inline constexpr TKvIntegerIndex diWidth{0}, diHeight{1}, diLeft{2}, diTop{3}, diGroupID{4}, diAXIdx{5}, diAYIdx{6},
+    diAlL{7}, diAlT{8}, diAlR{9}, diAlB{10}, diAlLTo{11}, diAlTTo{12}, diAlRTo{13}, diAlBTo{14},
+    diMinW{15}, diMinH{16}, diMaxW{17}, diMaxH{18};
+inline constexpr TKvBoolIndex dbVisible{0}, dbUseDefault{1}, dbUseBackTransparency{2}, dbFullPage{3};
+inline constexpr TKvByteIndex dyTransparency{0}, dyBackTransparency{1};
+inline constexpr TKvColorIndex dcTransparentColor{0};
 
 class TKvDesignItem : public TKvCollectionItem {
 public:
@@ -41,17 +51,17 @@ public:
     QString DisplayName() const { return FDisplayName; }
     void SetDisplayName(const QString& value);
 
-    virtual void SetIntegerValue(int index, int value);
-    virtual void SetByteValue(int index, int value);
-    virtual void SetStringValue(int index, const QString& value);
-    virtual void SetColorValue(int index, TColor value);
-    virtual void SetBooleanValue(int index, bool value);
+    virtual void SetIntegerValue(TKvIntegerIndex index, int value);
+    virtual void SetByteValue(TKvByteIndex index, int value);
+    virtual void SetStringValue(TKvStringIndex index, const QString& value);
+    virtual void SetColorValue(TKvColorIndex index, TColor value);
+    virtual void SetBooleanValue(TKvBoolIndex index, bool value);
     // The stored values behind the indexed setters (0 / false / empty for unknown indices).
-    virtual int GetIntegerValue(int index) const;
-    virtual int GetByteValue(int index) const;
-    virtual QString GetStringValue(int index) const;
-    virtual TColor GetColorValue(int index) const;
-    virtual bool GetBooleanValue(int index) const;
+    virtual int GetIntegerValue(TKvIntegerIndex index) const;
+    virtual int GetByteValue(TKvByteIndex index) const;
+    virtual QString GetStringValue(TKvStringIndex index) const;
+    virtual TColor GetColorValue(TKvColorIndex index) const;
+    virtual bool GetBooleanValue(TKvBoolIndex index) const;
 
     virtual int GetContentExtent(bool vertical) const;
     virtual void UpdateDeviceGeometry(int resolution, int tileResolution);
@@ -167,11 +177,11 @@ private:
 
 // Helpers to declare a design item's published properties once.
 namespace kvprops {
-TKvPropInfo IntegerIndex(const char* name, int index);
-TKvPropInfo ByteIndex(const char* name, int index);
-TKvPropInfo BooleanIndex(const char* name, int index);
-TKvPropInfo ColorIndex(const char* name, int index);
-TKvPropInfo StringIndex(const char* name, int index);
+TKvPropInfo IntegerIndex(const char* name, TKvIntegerIndex index);
+TKvPropInfo ByteIndex(const char* name, TKvByteIndex index);
+TKvPropInfo BooleanIndex(const char* name, TKvBoolIndex index);
+TKvPropInfo ColorIndex(const char* name, TKvColorIndex index);
+TKvPropInfo StringIndex(const char* name, TKvStringIndex index);
 
 // An enumeration read and written through a class's getter and direct setter; values outside
 // the enumeration are refused.

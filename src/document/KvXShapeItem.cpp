@@ -39,7 +39,7 @@ void TKvDShapeItem::SetShapeType(TKvDShapeType value)
     Changed();
 }
 
-void TKvDShapeItem::SetColorValue(int index, TColor value)
+void TKvDShapeItem::SetColorValue(TKvColorIndex index, TColor value)
 {
     if (index != shShapeColor) {
         TKvDBorderItem::SetColorValue(index, value);
@@ -50,12 +50,12 @@ void TKvDShapeItem::SetColorValue(int index, TColor value)
     Changed();
 }
 
-TColor TKvDShapeItem::GetColorValue(int index) const
+TColor TKvDShapeItem::GetColorValue(TKvColorIndex index) const
 {
     return index == shShapeColor ? FShapeColor : TKvDBorderItem::GetColorValue(index);
 }
 
-void TKvDShapeItem::SetBooleanValue(int index, bool value)
+void TKvDShapeItem::SetBooleanValue(TKvBoolIndex index, bool value)
 {
     if (index != shFilled) {
         TKvDBorderItem::SetBooleanValue(index, value);
@@ -66,7 +66,7 @@ void TKvDShapeItem::SetBooleanValue(int index, bool value)
     Changed();
 }
 
-bool TKvDShapeItem::GetBooleanValue(int index) const
+bool TKvDShapeItem::GetBooleanValue(TKvBoolIndex index) const
 {
     return index == shFilled ? FFilled : TKvDBorderItem::GetBooleanValue(index);
 }
@@ -98,7 +98,7 @@ void TKvDLineItem::Assign(const TKvDesignItem& source)
     TKvDesignItem::Assign(source);
 }
 
-void TKvDLineItem::SetIntegerValue(int index, int value)
+void TKvDLineItem::SetIntegerValue(TKvIntegerIndex index, int value)
 {
     switch (index) {
     case liLineWidth: FLineWidth = value; break;
@@ -111,7 +111,7 @@ void TKvDLineItem::SetIntegerValue(int index, int value)
     Changed();
 }
 
-int TKvDLineItem::GetIntegerValue(int index) const
+int TKvDLineItem::GetIntegerValue(TKvIntegerIndex index) const
 {
     switch (index) {
     case liLineWidth: return FLineWidth;
@@ -120,7 +120,7 @@ int TKvDLineItem::GetIntegerValue(int index) const
     }
 }
 
-void TKvDLineItem::SetColorValue(int index, TColor value)
+void TKvDLineItem::SetColorValue(TKvColorIndex index, TColor value)
 {
     switch (index) {
     case liLineColor: FLineColor = value; break;
@@ -133,7 +133,7 @@ void TKvDLineItem::SetColorValue(int index, TColor value)
     Changed();
 }
 
-TColor TKvDLineItem::GetColorValue(int index) const
+TColor TKvDLineItem::GetColorValue(TKvColorIndex index) const
 {
     switch (index) {
     case liLineColor: return FLineColor;

@@ -7,10 +7,10 @@
 enum TKvDShapeType { stRectangle, stRoundRect, stEllipse };
 
 // Content-level indices of shapes and lines.
-enum TKvShapeIndex {
-    shShapeColor = 100, shFilled = 100,
-    liLineColor = 100, liLineShadowColor = 101, liLineWidth = 100, liLineShadow = 101,
-};
+inline constexpr TKvColorIndex shShapeColor{100};
+inline constexpr TKvBoolIndex shFilled{100};
+inline constexpr TKvColorIndex liLineColor{100}, liLineShadowColor{101};
+inline constexpr TKvIntegerIndex liLineWidth{100}, liLineShadow{101};
 
 const TKvEnumInfo& ShapeTypeInfo();
 
@@ -21,10 +21,10 @@ public:
     const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void Assign(const TKvDesignItem& source) override;
-    void SetColorValue(int index, TColor value) override;
-    void SetBooleanValue(int index, bool value) override;
-    TColor GetColorValue(int index) const override;
-    bool GetBooleanValue(int index) const override;
+    void SetColorValue(TKvColorIndex index, TColor value) override;
+    void SetBooleanValue(TKvBoolIndex index, bool value) override;
+    TColor GetColorValue(TKvColorIndex index) const override;
+    bool GetBooleanValue(TKvBoolIndex index) const override;
     // A shape has no back layer: outline, fill and shadow are all face.
     void PaintBack(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
     void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
@@ -47,10 +47,10 @@ public:
     const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void Assign(const TKvDesignItem& source) override;
-    void SetIntegerValue(int index, int value) override;
-    void SetColorValue(int index, TColor value) override;
-    int GetIntegerValue(int index) const override;
-    TColor GetColorValue(int index) const override;
+    void SetIntegerValue(TKvIntegerIndex index, int value) override;
+    void SetColorValue(TKvColorIndex index, TColor value) override;
+    int GetIntegerValue(TKvIntegerIndex index) const override;
+    TColor GetColorValue(TKvColorIndex index) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
     void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
 

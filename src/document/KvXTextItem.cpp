@@ -142,7 +142,7 @@ void TKvDTextItem::FitToText(float xFactor, float yFactor)
     RecomputeTextScale();
 }
 
-void TKvDTextItem::SetIntegerValue(int index, int value)
+void TKvDTextItem::SetIntegerValue(TKvIntegerIndex index, int value)
 {
     if (index != tiTextShadow) {
         TKvDesignItem::SetIntegerValue(index, value);
@@ -170,12 +170,12 @@ void TKvDTextItem::SetIntegerValue(int index, int value)
     Changed();
 }
 
-int TKvDTextItem::GetIntegerValue(int index) const
+int TKvDTextItem::GetIntegerValue(TKvIntegerIndex index) const
 {
     return index == tiTextShadow ? FTextShadow : TKvDesignItem::GetIntegerValue(index);
 }
 
-void TKvDTextItem::SetByteValue(int index, int value)
+void TKvDTextItem::SetByteValue(TKvByteIndex index, int value)
 {
     if (index != tiContrast) {
         TKvDesignItem::SetByteValue(index, value);
@@ -186,12 +186,12 @@ void TKvDTextItem::SetByteValue(int index, int value)
     Changed();
 }
 
-int TKvDTextItem::GetByteValue(int index) const
+int TKvDTextItem::GetByteValue(TKvByteIndex index) const
 {
     return index == tiContrast ? FContrast : TKvDesignItem::GetByteValue(index);
 }
 
-void TKvDTextItem::SetColorValue(int index, TColor value)
+void TKvDTextItem::SetColorValue(TKvColorIndex index, TColor value)
 {
     switch (index) {
     case tiTextColor: FTextColor = value; break;
@@ -204,7 +204,7 @@ void TKvDTextItem::SetColorValue(int index, TColor value)
     Changed();
 }
 
-TColor TKvDTextItem::GetColorValue(int index) const
+TColor TKvDTextItem::GetColorValue(TKvColorIndex index) const
 {
     switch (index) {
     case tiTextColor: return FTextColor;
@@ -213,7 +213,7 @@ TColor TKvDTextItem::GetColorValue(int index) const
     }
 }
 
-void TKvDTextItem::SetBooleanValue(int index, bool value)
+void TKvDTextItem::SetBooleanValue(TKvBoolIndex index, bool value)
 {
     if (index != tiAutoSize) {
         TKvDesignItem::SetBooleanValue(index, value);
@@ -230,7 +230,7 @@ void TKvDTextItem::SetBooleanValue(int index, bool value)
     Changed();
 }
 
-bool TKvDTextItem::GetBooleanValue(int index) const
+bool TKvDTextItem::GetBooleanValue(TKvBoolIndex index) const
 {
     return index == tiAutoSize ? FAutoSize : TKvDesignItem::GetBooleanValue(index);
 }

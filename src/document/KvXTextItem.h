@@ -8,9 +8,10 @@
 enum TKvDTextStyle { tsFlat, tsBlendLowered, tsBlendRaised };
 
 // Content-level indices of the text item.
-enum TKvTextIndex {
-    tiTextColor = 100, tiTextShadowColor = 101, tiTextShadow = 100, tiContrast = 100, tiAutoSize = 100,
-};
+inline constexpr TKvColorIndex tiTextColor{100}, tiTextShadowColor{101};
+inline constexpr TKvIntegerIndex tiTextShadow{100};
+inline constexpr TKvByteIndex tiContrast{100};
+inline constexpr TKvBoolIndex tiAutoSize{100};
 
 const TKvEnumInfo& AlignmentInfo();
 const TKvEnumInfo& TextStyleInfo();
@@ -22,14 +23,14 @@ public:
     const TKvClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
     void Assign(const TKvDesignItem& source) override;
-    void SetIntegerValue(int index, int value) override;
-    void SetByteValue(int index, int value) override;
-    void SetColorValue(int index, TColor value) override;
-    void SetBooleanValue(int index, bool value) override;
-    int GetIntegerValue(int index) const override;
-    int GetByteValue(int index) const override;
-    TColor GetColorValue(int index) const override;
-    bool GetBooleanValue(int index) const override;
+    void SetIntegerValue(TKvIntegerIndex index, int value) override;
+    void SetByteValue(TKvByteIndex index, int value) override;
+    void SetColorValue(TKvColorIndex index, TColor value) override;
+    void SetBooleanValue(TKvBoolIndex index, bool value) override;
+    int GetIntegerValue(TKvIntegerIndex index) const override;
+    int GetByteValue(TKvByteIndex index) const override;
+    TColor GetColorValue(TKvColorIndex index) const override;
+    bool GetBooleanValue(TKvBoolIndex index) const override;
     void UpdateDeviceGeometry(int resolution, int tileResolution) override;
     void PaintFace(TKvBitmap& picture, const TRect& rect, TKvDesignPaintOptions options, TColor keyColor) override;
     void Scale(float xScale, float yScale) override;

@@ -234,7 +234,7 @@ QImage TKvXDesignClipboard::Picture(const TKvXDesignCollection& source, int reso
         item->Assign(*copy);
         // Alone on the picture, an item cannot follow anchors to items that are not there.
         item->SetIntegerValue(diGroupID, 0);
-        for (int index : {diAXIdx, diAYIdx, diAlLTo, diAlTTo, diAlRTo, diAlBTo})
+        for (TKvIntegerIndex index : {diAXIdx, diAYIdx, diAlLTo, diAlTTo, diAlRTo, diAlBTo})
             item->SetIntegerValue(index, -1);
         item->SetIntegerValue(diLeft, int(item->Left() - left));
         item->SetIntegerValue(diTop, int(item->Top() - top));

@@ -65,9 +65,9 @@ void NeutraliseItem(TKvDesignItem& item)
     item.SetLocked(false);
     item.SetBooleanValue(dbVisible, true);
     item.SetIntegerValue(diGroupID, 0);
-    for (int index : {diAXIdx, diAYIdx, diAlLTo, diAlTTo, diAlRTo, diAlBTo})
+    for (TKvIntegerIndex index : {diAXIdx, diAYIdx, diAlLTo, diAlTTo, diAlRTo, diAlBTo})
         item.SetIntegerValue(index, -1);
-    for (int index : {diAlL, diAlT, diAlB, diAlR, diMinW, diMinH, diMaxW, diMaxH})
+    for (TKvIntegerIndex index : {diAlL, diAlT, diAlB, diAlR, diMinW, diMinH, diMaxW, diMaxH})
         item.SetIntegerValue(index, 0);
 }
 

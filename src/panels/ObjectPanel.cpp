@@ -164,7 +164,7 @@ QToolButton* TToolPanel::NewToggle(const char* name, const QString& text)
 }
 
 TToolPanel::TLengthField& TToolPanel::AddLength(QWidget* section, QGridLayout* grid, int row, const char* name,
-                                                const char* captionKey, int index,
+                                                const char* captionKey, TKvIntegerIndex index,
                                                 std::function<int(const TKvDesignItem&)> max,
                                                 std::function<int(const TKvDesignItem&)> min)
 {
@@ -190,8 +190,8 @@ TToolPanel::TLengthField& TToolPanel::AddLength(QWidget* section, QGridLayout* g
     return *f;
 }
 
-TKvColorButton* TToolPanel::AddColor(QGridLayout* grid, int row, const char* name, const char* captionKey, int index,
-                                     int alsoIndex)
+TKvColorButton* TToolPanel::AddColor(QGridLayout* grid, int row, const char* name, const char* captionKey,
+                                     TKvColorIndex index, std::optional<TKvColorIndex> alsoIndex)
 {
     auto* button = new TKvColorButton;
     button->setObjectName(QString::fromLatin1(name));
@@ -203,8 +203,8 @@ TKvColorButton* TToolPanel::AddColor(QGridLayout* grid, int row, const char* nam
     button->OnColorChanged = [this, index, alsoIndex](TColor color) {
         Edit([&](TKvDesignItem& item) {
             item.SetColorValue(index, color);
-            if (alsoIndex >= 0)
-                item.SetColorValue(alsoIndex, color);
+            if (alsoIndex)
+                item.SetColorValue(*alsoIndex, color);
         });
     };
     return button;
@@ -267,7 +267,7 @@ QButtonGroup* TToolPanel::AddBlendChoice(QWidget* section, QGroupBox* box, const
     return group;
 }
 
-QGroupBox* TToolPanel::NewContrastGroup(const char* name, const char* byteName, int index)
+QGroupBox* TToolPanel::NewContrastGroup(const char* name, const char* byteName, TKvByteIndex index)
 {
     QGroupBox* group = NewGroup(name, "CapBlendContrast");
     auto* layout = new QVBoxLayout(group);

@@ -13,6 +13,7 @@
 // when typing began, the field shows that, and the reason shows at the field. A locked item's
 // position and size fields are read-only.
 #include "document/KvMeasures.h"
+#include "document/KvXDesignItem.h"
 #include "render/KvFont.h"
 #include "render/KvTypes.h"
 #include "widgetbase/RefusedInput.h"
@@ -21,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -114,8 +116,8 @@ private:
     struct TColorField {
         TKvColorButton* Button = nullptr;
         QLabel* Label = nullptr;
-        int Index = 0;
-        int AlsoIndex = -1;
+        TKvColorIndex Index{};
+        std::optional<TKvColorIndex> AlsoIndex;
     };
     // A 0..255 field: a track and an edit showing the same number.
     struct TByteField {
@@ -148,10 +150,10 @@ private:
     QAbstractButton* NewCommand(const char* name, const char* captionKey, void (TToolPanel::*command)());
     // A length edit with its unit label in a row of Layout's grid.
     TLengthField& AddLength(QWidget* section, QGridLayout* grid, int row, const char* name,
-                            const char* captionKey, int index, std::function<int(const TKvDesignItem&)> max,
+                            const char* captionKey, TKvIntegerIndex index, std::function<int(const TKvDesignItem&)> max,
                             std::function<int(const TKvDesignItem&)> min = nullptr);
-    TKvColorButton* AddColor(QGridLayout* grid, int row, const char* name, const char* captionKey, int index,
-                             int alsoIndex = -1);
+    TKvColorButton* AddColor(QGridLayout* grid, int row, const char* name, const char* captionKey, TKvColorIndex index,
+                             std::optional<TKvColorIndex> alsoIndex = std::nullopt);
     TByteField& AddByte(QWidget* parent, QBoxLayout* layout, const char* name, std::function<int(const TKvDesignItem&)> get,
                         std::function<void(TKvDesignItem&, int)> set);
     QToolButton* NewToggle(const char* name, const QString& text);
@@ -164,7 +166,7 @@ private:
     QButtonGroup* AddBlendChoice(QWidget* section, QGroupBox* box, const char* normalName, const char* blendName,
                                  int flatId, int blendId);
     // The contrast of a blended picture or text: the 0..255 field of the item's byte value Index.
-    QGroupBox* NewContrastGroup(const char* name, const char* byteName, int index);
+    QGroupBox* NewContrastGroup(const char* name, const char* byteName, TKvByteIndex index);
 
     // The one place through which every user edit reaches the item: nothing while filling or
     // without an item; afterwards the look is remembered and the page repainted.

@@ -91,7 +91,7 @@ QWidget* TToolPanel::CreateColorsSection()
     const struct {
         const char* Name;
         const char* Key;
-        int Index;
+        TKvColorIndex Index;
     } colors[] = {
         {"BackColorBtn", "CapMainBackgroundColor", biBackColor},
         {"SaturdayBackColorBtn", "CapSaturdayBackgroundColor", wmSaturdayBackColor},
@@ -509,9 +509,8 @@ void TToolPanel::ApplyColorsToAllMonths()
 {
     CopyToOtherMonths([](TKvDMonthItem& t, const TKvDMonthItem& m) {
         t.SetBooleanValue(wmCalculateBackColors, false);
-        for (int index : {int(biBackColor), int(wmSaturdayBackColor), int(wmSundayBackColor), int(wmHolidayBackColor),
-                          int(wmHolidayColor), int(wmDayColor), int(wmSaturdayColor), int(wmSundayColor),
-                          int(wmDayShadowColor)})
+        for (TKvColorIndex index : {biBackColor, wmSaturdayBackColor, wmSundayBackColor, wmHolidayBackColor,
+                                    wmHolidayColor, wmDayColor, wmSaturdayColor, wmSundayColor, wmDayShadowColor})
             t.SetColorValue(index, m.GetColorValue(index));
         t.SetIntegerValue(wmDayContrast, m.DayContrast());
         t.SetIntegerValue(wmDayShadow, m.DayShadow());

@@ -184,7 +184,7 @@ QLineEdit* TPageToolPanel::AddLength(QGridLayout* grid, int row, const char* cap
     return edit;
 }
 
-QCheckBox* TPageToolPanel::AddCheck(QVBoxLayout* box, const char* captionKey, const char* name, int boolIndex,
+QCheckBox* TPageToolPanel::AddCheck(QVBoxLayout* box, const char* captionKey, const char* name, TKvDesignerBoolIndex boolIndex,
                                     bool TDorrimDesignBase::*field)
 {
     auto* check = Captioned(new QCheckBox(box->parentWidget()), captionKey);
@@ -247,7 +247,7 @@ void TPageToolPanel::BuildSizePage(QWidget* page)
         const char* Key;
         const char* Name;
         int TDorrimDesignBase::*Field;
-        int Index;
+        TKvDesignerValueIndex Index;
     };
     const TMargin margins[] = {{"CapLeft", "LeftEdit", &TDorrimDesignBase::LeftMargin, dvLeftMargin},
                                {"CapRight", "RightEdit", &TDorrimDesignBase::RightMargin, dvRightMargin},
@@ -685,7 +685,7 @@ void TPageToolPanel::PageChanged()
         OnModified();
 }
 
-void TPageToolPanel::SetDesignerBool(int index, bool value)
+void TPageToolPanel::SetDesignerBool(TKvDesignerBoolIndex index, bool value)
 {
     FDesigner.SetBooleanValue(index, value);
     PageChanged();

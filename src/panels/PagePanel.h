@@ -7,6 +7,7 @@
 // holds; a field left holding anything else refuses it, puts back what the entry changed and
 // says why at the field. The panel owns its controls only; the document and the designer belong to
 // the main window, which is told about changes through the On… callbacks.
+#include "designer/PageDesigner.h"
 #include "document/KvMeasures.h"
 #include "render/KvTypes.h"
 #include "widgetbase/RefusedInput.h"
@@ -84,7 +85,7 @@ private:
     void BuildImagePage(QWidget* page);
     QLineEdit* AddLength(class QGridLayout* grid, int row, const char* captionKey, const char* name,
                          std::function<int()> get, std::function<void(int)> set);
-    QCheckBox* AddCheck(class QVBoxLayout* box, const char* captionKey, const char* name, int boolIndex,
+    QCheckBox* AddCheck(class QVBoxLayout* box, const char* captionKey, const char* name, TKvDesignerBoolIndex boolIndex,
                         bool TDorrimDesignBase::*field);
     template <class T>
     T* Captioned(T* widget, const char* key);
@@ -94,7 +95,7 @@ private:
     void PaperChange();
     void ApplyPage();
     void SetUnits(TKvUnits units);
-    void SetDesignerBool(int index, bool value);
+    void SetDesignerBool(TKvDesignerBoolIndex index, bool value);
     void TransparencyEdited(const QString& text);
     void ChoosePicture();
     void ApplySetPicture();

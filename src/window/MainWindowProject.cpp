@@ -194,8 +194,8 @@ void TKvDorrimalForm::PrjInitProject()
     for (int& c : FCounters)
         c = 0;
     FCalPage->BeginUpdate();
-    for (int i = dvLeftMargin; i <= dvBottomMargin; ++i)
-        FCalPage->SetIntegerValue(i, 0);
+    for (TKvDesignerValueIndex margin : {dvLeftMargin, dvTopMargin, dvRightMargin, dvBottomMargin})
+        FCalPage->SetIntegerValue(margin, 0);
     FCalPage->EndUpdate();
     page.SetPageValue(pvTileResolution, 360);
 }

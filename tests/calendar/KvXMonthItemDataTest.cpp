@@ -69,8 +69,8 @@ TEST(MonthItemData, InitialValues)
     auto* item = AddItem<TKvDMonthItem>(coll);
     EXPECT_EQ(item->DayFont(), TKvFont());
     EXPECT_FALSE(item->CalculateBackColors());
-    for (int index = wmSaturdayBackColor; index <= wmMonthGridColor; ++index)
-        EXPECT_EQ(item->GetColorValue(index), index == wmTodayColor ? clNone : clBlack) << index;
+    for (int index = int(wmSaturdayBackColor); index <= int(wmMonthGridColor); ++index)
+        EXPECT_EQ(item->GetColorValue(TKvColorIndex(index)), index == int(wmTodayColor) ? clNone : clBlack) << index;
     EXPECT_EQ(item->DayContrast(), 0);
     EXPECT_EQ(item->DayShadow(), 0);
     EXPECT_EQ(item->MonthGrid(), 0);
@@ -260,8 +260,8 @@ TEST(MonthItemData, AssignCopiesEverything)
     font.Style = {fsBold};
     item->SetDayFont(font);
     item->SetBooleanValue(wmCalculateBackColors, true);
-    for (int index = wmSaturdayBackColor; index <= wmMonthGridColor; ++index)
-        item->SetColorValue(index, TColor(0x010203 * (index - 99)));
+    for (int index = int(wmSaturdayBackColor); index <= int(wmMonthGridColor); ++index)
+        item->SetColorValue(TKvColorIndex(index), TColor(0x010203 * (index - 99)));
     item->SetIntegerValue(wmDayContrast, -44);
     item->SetIntegerValue(wmDayShadow, 15);
     item->SetIntegerValue(wmMonthGrid, 20);
@@ -281,8 +281,8 @@ TEST(MonthItemData, AssignCopiesEverything)
     copy->Assign(*item);
     EXPECT_EQ(copy->DayFont(), font);
     EXPECT_TRUE(copy->CalculateBackColors());
-    for (int index = wmSaturdayBackColor; index <= wmMonthGridColor; ++index)
-        EXPECT_EQ(copy->GetColorValue(index), TColor(0x010203 * (index - 99))) << index;
+    for (int index = int(wmSaturdayBackColor); index <= int(wmMonthGridColor); ++index)
+        EXPECT_EQ(copy->GetColorValue(TKvColorIndex(index)), TColor(0x010203 * (index - 99))) << index;
     EXPECT_EQ(copy->DayContrast(), -44);
     EXPECT_EQ(copy->DayShadow(), 15);
     EXPECT_EQ(copy->MonthGrid(), 20);

@@ -20,8 +20,8 @@ protected:
         m->SetMonthType(type);
         m->SetIntegerValue(miMonth, month);
         m->SetIntegerValue(miYear, year);
-        for (int i = wmSaturdayBackColor; i <= wmMonthGridColor; ++i)
-            m->SetColorValue(i, clWhite);
+        for (int i = int(wmSaturdayBackColor); i <= int(wmMonthGridColor); ++i)
+            m->SetColorValue(TKvColorIndex(i), clWhite);
         m->SetColorValue(wmDayColor, kDay);
         m->SetWeekNumbers(numbering);
         return m;

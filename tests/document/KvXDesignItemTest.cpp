@@ -89,7 +89,7 @@ TEST(DesignItem, ChangeProtocolInvalidatesWhatEachPropertyNeeds)
         {"FullPage changed", [](TKvDesignItem* i) { i->SetBooleanValue(dbFullPage, true); }, true, true},
         {"FullPage unchanged", [](TKvDesignItem* i) { i->SetBooleanValue(dbFullPage, false); }, false, false},
         {"Visible", [](TKvDesignItem* i) { i->SetBooleanValue(dbVisible, false); }, false, false},
-        {"unknown index", [](TKvDesignItem* i) { i->SetIntegerValue(77, 1); }, false, false},
+        {"unknown index", [](TKvDesignItem* i) { i->SetIntegerValue(TKvIntegerIndex(77), 1); }, false, false},
     };
     for (const Case& c : cases) {
         Page page;

@@ -515,7 +515,7 @@ void ObjectPanelTest::lengthFieldsWriteTheItem()
     const int border = item->GetIntegerValue(biBorderWidth);
     auto* edit = Field<QLineEdit>(*f, field.toLatin1().constData());
     Type(*f, edit, typed);
-    QCOMPARE(item->GetIntegerValue(index), expected);
+    QCOMPARE(item->GetIntegerValue(TKvIntegerIndex(index)), expected);
     QCOMPARE(edit->text(), shown);
     // A frame grows the item around its content; the size field shows it at once.
     if (field == QLatin1String("BorderWidthEdit"))
@@ -572,11 +572,13 @@ void ObjectPanelTest::badLengthsAreRefused()
     auto f = StartedDesk();
     QVERIFY(f);
     TKvDesignItem* item = action.isEmpty() ? InsertLine(*f) : Insert(*f, action.toLatin1().constData());
-    const QList<int> before{item->Left(), item->Top(), item->Width(), item->Height(), item->GetIntegerValue(index)};
+    const QList<int> before{item->Left(), item->Top(), item->Width(), item->Height(),
+                            item->GetIntegerValue(TKvIntegerIndex(index))};
     auto* edit = Field<QLineEdit>(*f, field.toLatin1().constData());
     const QString shown = edit->text();
     Type(*f, edit, typed);
-    QCOMPARE((QList<int>{item->Left(), item->Top(), item->Width(), item->Height(), item->GetIntegerValue(index)}),
+    QCOMPARE((QList<int>{item->Left(), item->Top(), item->Width(), item->Height(),
+                         item->GetIntegerValue(TKvIntegerIndex(index))}),
              before);
     QCOMPARE(edit->text(), shown);
     QVERIFY(QToolTip::isVisible());
@@ -702,9 +704,9 @@ void ObjectPanelTest::coloursComeFromTheColourDialog()
     f->Modified = false;
     // Red 0x12, green 0x34, blue 0x56 is stored as $00563412.
     PickColor(*f, button.toLatin1().constData(), QColor(0x12, 0x34, 0x56));
-    QCOMPARE(item->GetColorValue(index), TColor(0x00563412));
+    QCOMPARE(item->GetColorValue(TKvColorIndex(index)), TColor(0x00563412));
     if (alsoIndex >= 0)
-        QCOMPARE(item->GetColorValue(alsoIndex), TColor(0x00563412));
+        QCOMPARE(item->GetColorValue(TKvColorIndex(alsoIndex)), TColor(0x00563412));
     QCOMPARE(Field<TKvColorButton>(*f, button.toLatin1().constData())->Color(), TColor(0x00563412));
     QVERIFY(f->Modified);
     // A cancelled dialog changes nothing.
@@ -713,7 +715,7 @@ void ObjectPanelTest::coloursComeFromTheColourDialog()
         d->reject();
     });
     Click(*f, Field<QAbstractButton>(*f, button.toLatin1().constData()));
-    QCOMPARE(item->GetColorValue(index), TColor(0x00563412));
+    QCOMPARE(item->GetColorValue(TKvColorIndex(index)), TColor(0x00563412));
 }
 
 void ObjectPanelTest::constrainedImagesKeepTheirProportions()
@@ -1149,9 +1151,8 @@ void ObjectPanelTest::applyToAllMonths()
     for (TKvDMonthItem* t : {a, b}) {
         if (button == QLatin1String("ApplyColorsBtn")) {
             QVERIFY(!t->CalculateBackColors());
-            for (int index : {int(biBackColor), int(wmSaturdayBackColor), int(wmSundayBackColor),
-                              int(wmHolidayBackColor), int(wmHolidayColor), int(wmDayColor), int(wmSaturdayColor),
-                              int(wmSundayColor), int(wmDayShadowColor)})
+            for (TKvColorIndex index : {biBackColor, wmSaturdayBackColor, wmSundayBackColor, wmHolidayBackColor,
+                                        wmHolidayColor, wmDayColor, wmSaturdayColor, wmSundayColor, wmDayShadowColor})
                 QCOMPARE(t->GetColorValue(index), c->GetColorValue(index));
             QCOMPARE(t->BackColor(), TColor(0x0000FF));
             QCOMPARE(t->HolidayColor(), TColor(0xFF0000));

@@ -21,6 +21,27 @@
 
 namespace {
 
+// The designer's setters take their own indices alone: neither a plain number nor an item's
+// index of the same kind (nor the page's) reaches them, and the integer and Boolean indices of
+// the designer do not stand in for each other. Checked at compile time.
+template <typename Index>
+constexpr bool SetsInteger = requires(TKvXPageDesigner& d, Index index) { d.SetIntegerValue(index, 0); }
+    || requires(const TKvXPageDesigner& d, Index index) { d.GetIntegerValue(index); };
+template <typename Index>
+constexpr bool SetsBoolean = requires(TKvXPageDesigner& d, Index index) { d.SetBooleanValue(index, true); }
+    || requires(const TKvXPageDesigner& d, Index index) { d.GetBooleanValue(index); };
+template <typename Index>
+constexpr bool SetsZoom = requires(TKvXPageDesigner& d, Index index) { d.SetZoomValue(index, 0); };
+template <typename Index>
+constexpr int SettersTaking = int(SetsInteger<Index>) | int(SetsBoolean<Index>) << 1 | int(SetsZoom<Index>) << 2;
+static_assert(SettersTaking<TKvDesignerValueIndex> == 1);
+static_assert(SettersTaking<TKvDesignerBoolIndex> == 2);
+static_assert(SettersTaking<TKvZoomValueIndex> == 4);
+static_assert(SettersTaking<int> == 0);
+static_assert(SettersTaking<TKvIntegerIndex> == 0);
+static_assert(SettersTaking<TKvBoolIndex> == 0);
+static_assert(SettersTaking<TKvPageValueIndex> == 0);
+
 // Scroll bars 17 pixels wide, as the classic desktop draws them.
 class TScrollBar17Style : public QProxyStyle {
 public:

@@ -264,9 +264,9 @@ void PagePanelTest::lengthFields()
     for (int* v : {&h.doc.LeftMargin, &h.doc.RightMargin, &h.doc.TopMargin, &h.doc.BottomMargin, &h.doc.GridX,
                    &h.doc.GridY, &h.doc.ColumnSpacing, &h.doc.RowSpacing})
         *v = 1000;
-    for (int i = dvLeftMargin; i <= dvRowSpacing; ++i)
-        if (i != dvPageWidth && i != dvPageHeight && i != dvColumns && i != dvRows)
-            h.designer->SetIntegerValue(i, 1000);
+    for (TKvDesignerValueIndex i : {dvLeftMargin, dvTopMargin, dvRightMargin, dvBottomMargin, dvGridX, dvGridY,
+                                    dvColumnSpacing, dvRowSpacing})
+        h.designer->SetIntegerValue(i, 1000);
     h.doc.Units = inches ? muInches : muMilimeters;
     h.panel->Refresh();
     h.Type(field, typed);
@@ -275,7 +275,7 @@ void PagePanelTest::lengthFields()
         &TDorrimDesignBase::BottomMargin, &TDorrimDesignBase::GridX, &TDorrimDesignBase::GridY, nullptr, nullptr,
         nullptr, nullptr, &TDorrimDesignBase::ColumnSpacing, &TDorrimDesignBase::RowSpacing};
     QCOMPARE(h.doc.*fields[designerIndex], stored);
-    QCOMPARE(h.designer->GetIntegerValue(designerIndex), stored);
+    QCOMPARE(h.designer->GetIntegerValue(TKvDesignerValueIndex(designerIndex)), stored);
     QCOMPARE(h.Find<QLineEdit>(field)->text(), shown);
     QCOMPARE(h.tip, why);
     if (why.isEmpty())
@@ -388,7 +388,7 @@ void PagePanelTest::guidesAndGrid()
     struct TCheck {
         const char* Name;
         bool TDorrimDesignBase::*Field;
-        int Index;
+        TKvDesignerBoolIndex Index;
     };
     const TCheck checks[] = {{"ShowGuidesChk", &TDorrimDesignBase::ShowGuides, dbShowGuides},
                              {"SnapToGuidesChk", &TDorrimDesignBase::SnapToGuides, dbSnapToGuides},
