@@ -120,6 +120,10 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("CapRecoverProjects"), QStringLiteral("CapSavedAt"),
                                QStringLiteral("MsgAutosaveFailed"), QStringLiteral("MsgDiscardRecovery"),
                                QStringLiteral("TxtRecoverProjects"),
+                               // The page's menu and the desktop's save question.
+                               QStringLiteral("CapSelectAll"), QStringLiteral("CapProperties"),
+                               QStringLiteral("CapDontSave"), QStringLiteral("MsgSaveChangesBeforeClosing"),
+                               QStringLiteral("MsgSaveChangesQuestion"),
                                // The command line's usage text and messages.
                                QStringLiteral("CliErrDate"), QStringLiteral("CliErrDateValue"),
                                QStringLiteral("CliErrDpi"), QStringLiteral("CliErrExportDump"),

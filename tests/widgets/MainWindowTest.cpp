@@ -394,7 +394,7 @@ void MainWindowTest::replacingAModifiedPageAsksFirst()
     AnswerNextMessage(QStringLiteral("Cancel"));
     QVERIFY(!f->close());
     QVERIFY(f->isVisible());
-    AnswerNextMessage(QStringLiteral("No"));
+    AnswerNextMessage(QStringLiteral("Don't Save"));
     f->Action(QStringLiteral("actNew"))->trigger();
     QCOMPARE(f->CalPage()->Collection().Count(), 0);
     QCOMPARE(NodeTexts(f->DesignTree()), QStringList{QStringLiteral("Page Setup")});
@@ -597,13 +597,13 @@ void MainWindowTest::languageSwitchRecaptionsEverything()
     QMenu* languages = f->LanguageMenu();
     QStringList names;
     for (QAction* a : languages->actions())
-        names << a->text();
+        names << ShownCaption(a);
     QCOMPARE(names, (QStringList{QStringLiteral("English"), QStringLiteral("Deutsch")}));
     QVERIFY(languages->actions().at(0)->isChecked());
     languages->actions().at(1)->trigger();
     QVERIFY(languages->actions().at(1)->isChecked());
-    QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
-    QCOMPARE(f->Action(QStringLiteral("actNewMonth"))->text(), QStringLiteral("Monat"));
+    QCOMPARE(ShownCaption(f->menuBar()->actions().at(0)), QStringLiteral("Datei"));
+    QCOMPARE(ShownCaption(f->Action(QStringLiteral("actNewMonth"))), QStringLiteral("Monat"));
     QCOMPARE(f->DesignTree()->topLevelItem(1)->text(0), QStringLiteral("Monate"));
     QVERIFY(f->StatusText(0).startsWith(QStringLiteral("Papier: ")));
     QCOMPARE(f->StatusText(1), QStringLiteral("Unbenannt"));
