@@ -610,7 +610,7 @@ void MainWindowTest::languageSwitchRecaptionsEverything()
     // Items keep the names they were given.
     QCOMPARE(Item(*f, 0)->DisplayName(), QStringLiteral("Month 1"));
     languages->actions().at(0)->trigger();
-    QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+    QCOMPARE(ShownCaption(f->menuBar()->actions().at(0)), QStringLiteral("File"));
 }
 
 void MainWindowTest::aLanguageThatFailsToLoadLeavesTheOneInUseChecked()
@@ -618,7 +618,7 @@ void MainWindowTest::aLanguageThatFailsToLoadLeavesTheOneInUseChecked()
     auto f = StartedWindow();
     QVERIFY(f);
     QMenu* languages = f->LanguageMenu();
-    QCOMPARE(languages->actions().at(1)->text(), QStringLiteral("Deutsch"));
+    QCOMPARE(ShownCaption(languages->actions().at(1)), QStringLiteral("Deutsch"));
     // The file goes after the menu listed it.
     QVERIFY(QFile::remove(FHome->File(QStringLiteral("deutschvq.lg"))));
     QString text;
@@ -627,7 +627,7 @@ void MainWindowTest::aLanguageThatFailsToLoadLeavesTheOneInUseChecked()
     QVERIFY(text.contains(QStringLiteral("deutschvq.lg")));
     QVERIFY(languages->actions().at(0)->isChecked());
     QVERIFY(!languages->actions().at(1)->isChecked());
-    QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+    QCOMPARE(ShownCaption(f->menuBar()->actions().at(0)), QStringLiteral("File"));
     QCOMPARE(f->Languages().CurrentIndex(), 0);
 }
 
@@ -645,7 +645,7 @@ void MainWindowTest::settingsRoundTrip()
     QVERIFY(g);
     QCOMPARE(g->Ini().LangID, 7);
     QVERIFY(g->LanguageMenu()->actions().at(1)->isChecked());
-    QCOMPARE(g->menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
+    QCOMPARE(ShownCaption(g->menuBar()->actions().at(0)), QStringLiteral("Datei"));
     QCOMPARE(g->size(), QSize(700, 500));
     // A settings file that does not read leaves the defaults.
     g.reset();
@@ -657,7 +657,7 @@ void MainWindowTest::settingsRoundTrip()
     auto h = StartedWindow();
     QVERIFY(h);
     QVERIFY(h->LanguageMenu()->actions().at(0)->isChecked());
-    QCOMPARE(h->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+    QCOMPARE(ShownCaption(h->menuBar()->actions().at(0)), QStringLiteral("File"));
 }
 
 void MainWindowTest::screenshots()

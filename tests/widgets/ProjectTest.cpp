@@ -1151,8 +1151,8 @@ void ProjectTest::messagesSpeakTheCurrentLanguage()
     QVERIFY(!host.Prj->New());
     QVERIFY(driver.Done());
     QCOMPARE(driver.Messages[0].Title, QStringLiteral("Bestätigen"));
-    QCOMPARE(driver.Messages[0].Text, QStringLiteral("Änderungen am Projekt ") + file + QStringLiteral(" speichern"));
-    QCOMPARE(driver.Messages[0].Buttons, Names({"Abbrechen", "Ja", "Nein"}));
+    QCOMPARE(driver.Messages[0].Text, QStringLiteral("Änderungen am Projekt \u201ekalender.vqp\u201c speichern?"));
+    QCOMPARE(driver.Messages[0].Buttons, Names({"Abbrechen", "Nicht speichern", "Speichern"}));
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
 }
 
