@@ -172,6 +172,11 @@ public:
     // locked items stay where they are). A move fires OnMoved like a drag.
     void SelectAll();
     void ClearSelection();
+    // Selects the item after (Forward) or before the selection in paint order, round the end;
+    // with nothing selected the first or the last.
+    void SelectNext(bool forward);
+    // The item the page's menu was opened on, while it is open; null on the empty page.
+    TKvDesignItem* ContextItem() const { return FContextItem; }
     void MoveSelectionBy(int dx, int dy);
     // The rubber band shown while dragging over empty page space.
     QWidget* SelectionBand() const { return FBand; }
@@ -199,9 +204,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void InstallEvents();
+    // The top-most item under (x, y), or null.
+    TKvDesignItem* ItemAt(const QPoint& at) const;
+    // Where a menu opened from the keyboard appears: on the selection, else amid the visible page.
+    QPoint KeyboardMenuPoint() const;
     // Ends a drag or a band without applying it, and takes its feedback off the screen.
     void CancelDrag();
     void PaintSelectionMarks(QPainter& painter);
@@ -222,4 +232,5 @@ private:
     // Selecting by a band dragged over empty space; Shift adds to the selection.
     QWidget* FBand = nullptr;
     bool FBanding = false;
+    TKvDesignItem* FContextItem = nullptr;
 };

@@ -7,10 +7,12 @@
 #include "widgetbase/Cursors.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRubberBand>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -105,12 +107,102 @@ void TKvXPageDesigner::CancelDrag()
     FBand->hide();
 }
 
+TKvDesignItem* TKvXPageDesigner::ItemAt(const QPoint& at) const
+{
+    const QList<TKvDesignItem*> z = const_cast<TKvXPageDesigner*>(this)->Collection().ZOrder.Items();
+    for (auto it = z.crbegin(); it != z.crend(); ++it)
+        if ((*it)->HitTest(at.x(), at.y()))
+            return *it;
+    return nullptr;
+}
+
+QPoint TKvXPageDesigner::KeyboardMenuPoint() const
+{
+    const QRect visible = visibleRegion().boundingRect().isEmpty() ? rect() : visibleRegion().boundingRect();
+    for (TKvDesignItem* item : const_cast<TKvXPageDesigner*>(this)->Collection().ZOrder.Items()) {
+        if (!item->Selected())
+            continue;
+        const TRect& r = item->HitRects[0];
+        const QPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        return QPoint(std::clamp(centre.x(), visible.left(), visible.right()),
+                      std::clamp(centre.y(), visible.top(), visible.bottom()));
+    }
+    return visible.center();
+}
+
 void TKvXPageDesigner::contextMenuEvent(QContextMenuEvent* event)
 {
     // The right button's press has selected what it was pressed on; its release goes to the menu,
     // so the drag it started would otherwise stay open behind it.
     CancelDrag();
-    TKvXCustomDesigner::contextMenuEvent(event);
+    QPoint at = event->pos();
+    TKvXDesignCollection& coll = Collection();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        // The menu acts on what the click was on: an item outside the selection becomes the
+        // selection, one inside keeps it whole, and the empty page leaves nothing selected. The
+        // press usually did this already; a menu that comes without one does it here.
+        FContextItem = ItemAt(at);
+        if (FContextItem && !FContextItem->Selected()) {
+            FContextItem->SetSelected(true);
+            DeselectAllBut(coll, FContextItem);
+            update();
+        } else if (!FContextItem && coll.Selection.Count() > 0) {
+            ClearSelection();
+        }
+    } else {
+        // From the keyboard the menu opens on the selection, wherever the mouse is.
+        at = KeyboardMenuPoint();
+        FContextItem = nullptr;
+        for (TKvDesignItem* item : coll.ZOrder.Items())
+            if (item->Selected()) {
+                FContextItem = item;
+                break;
+            }
+    }
+    QContextMenuEvent placed(event->reason(), at, mapToGlobal(at), event->modifiers());
+    TKvXCustomDesigner::contextMenuEvent(&placed);
+    FContextItem = nullptr;
+    event->accept();
+}
+
+bool TKvXPageDesigner::event(QEvent* event)
+{
+    // Tab and Shift+Tab walk the items while the page has any, as in desktop drawing programs;
+    // on an empty page they move the focus on as everywhere.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool forward = key->key() == Qt::Key_Tab && mods == Qt::NoModifier;
+        const bool backward = (key->key() == Qt::Key_Backtab && (mods & ~Qt::ShiftModifier) == Qt::NoModifier) ||
+            (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
+        if ((forward || backward) && !FMoving && !FResizing && !FBanding && Collection().ZOrder.Count() > 0) {
+            SelectNext(forward);
+            return true;
+        }
+    }
+    return TKvXCustomDesigner::event(event);
+}
+
+void TKvXPageDesigner::SelectNext(bool forward)
+{
+    TKvXDesignCollection& coll = Collection();
+    const QList<TKvDesignItem*> z = coll.ZOrder.Items();
+    if (z.isEmpty())
+        return;
+    // From the selected item furthest in the direction of travel.
+    qsizetype from = -1;
+    for (qsizetype i = 0; i < z.size(); ++i)
+        if (z[i]->Selected() && (forward || from < 0))
+            from = i;
+    const qsizetype n = z.size();
+    const qsizetype next = from < 0 ? (forward ? 0 : n - 1) : (from + (forward ? 1 : -1) + n) % n;
+    TKvDesignItem* item = z[next];
+    // The others go first: a host that answers each change by selecting the first selected item
+    // alone would otherwise leave an old one behind.
+    DeselectAllBut(coll, item);
+    if (!item->Selected())
+        item->SetSelected(true);
+    update();
 }
 
 void TKvXPageDesigner::mousePressEvent(QMouseEvent* event)
@@ -359,6 +451,14 @@ void TKvXPageDesigner::keyPressEvent(QKeyEvent* event)
     const bool busy = FMoving || FResizing || FBanding;
     if (event->matches(QKeySequence::SelectAll) && !busy) {
         SelectAll();
+        return;
+    }
+    // The Menu key and Shift+F10 open the page's menu, as a right click does.
+    if (((event->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+         (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) && !busy) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, KeyboardMenuPoint(), mapToGlobal(KeyboardMenuPoint()),
+                               event->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
         return;
     }
     if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && !busy && Collection().Selection.Count() > 0) {

@@ -95,7 +95,7 @@ int KvMessageDlgCaption(QWidget* parent, const QString& caption, const QString& 
     }
     QList<QPair<QAbstractButton*, int>> results;
     for (const TKvMsgButton& b : buttons) {
-        QString caption = KvCaption(b.CaptionKey, ButtonFallback(b.Result));
+        QString caption = KvCaption(b.CaptionKey, b.Fallback ? b.Fallback : ButtonFallback(b.Result));
         if (b.Arg)
             caption = FillWord(caption, {QString::fromUtf8(b.Arg)});
         QPushButton* button = box.addButton(caption, RoleOf(b.Result));
@@ -134,6 +134,17 @@ int KvAskYesNoCancel(QWidget* parent, const QString& caption, const QString& tex
 {
     return KvMessageDlgCaption(parent, caption, text, miQuestion,
                                {{"CapYes", mrYes}, {"CapNo", mrNo}, {"CapCancel", mrCancel}}, defaultResult);
+}
+
+int KvAskSaveChanges(QWidget* parent, const QString& caption, const QString& text)
+{
+    // Buttons that say what they do, as the desktop's own save questions have; a plain Yes or No
+    // has to be read against the question first.
+    return KvMessageDlgCaption(parent, caption, text, miQuestion,
+                               {{"CapSave", mrYes, nullptr, "Save"},
+                                {"CapDontSave", mrNo, nullptr, "Don't Save"},
+                                {"CapCancel", mrCancel}},
+                               mrYes);
 }
 
 void KvShowWarning(QWidget* parent, const QString& caption, const QString& text)

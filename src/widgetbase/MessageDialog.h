@@ -16,6 +16,7 @@ struct TKvMsgButton {
     const char* CaptionKey; // word-list key of the caption ("CapYes")
     int Result;
     const char* Arg = nullptr; // fills the caption's "%s" ("Download %s Now")
+    const char* Fallback = nullptr; // English caption before any language is loaded; else the result's
 };
 
 // The application title shown in the dialog's caption.
@@ -46,5 +47,8 @@ void KvShowInformation(QWidget* parent, const QString& text);
 bool KvAskYesNo(QWidget* parent, const QString& text, int defaultResult = mrYes);
 // Yes, No and Cancel with the question icon: mrYes, mrNo or mrCancel (closing the dialog cancels).
 int KvAskYesNoCancel(QWidget* parent, const QString& caption, const QString& text, int defaultResult = mrYes);
+// The question whether to save changes, with the buttons Save, Don't Save and Cancel that answer
+// mrYes, mrNo and mrCancel (closing the dialog cancels); Save is the default.
+int KvAskSaveChanges(QWidget* parent, const QString& caption, const QString& text);
 // A failure notice: the warning icon and OK.
 void KvShowWarning(QWidget* parent, const QString& caption, const QString& text);

@@ -7,6 +7,7 @@
 #include "dialogs/AboutDialog.h"
 #include "icons/Icons.h"
 #include "widgetbase/MessageDialog.h"
+#include "widgetbase/Mnemonics.h"
 #include "window/OutputCommands.h"
 #include "session/PlaceholderPicture.h"
 #include "panels/PagePanel.h"
@@ -95,6 +96,8 @@ std::vector<TActionDef> ActionDefs()
         {"actCopy", "CapCopy", nullptr, kiCopy, QKeySequence::Copy, false},
         {"actPaste", "CapPaste", nullptr, kiPaste, QKeySequence::Paste, false},
         {"actMultiplePaste", "CapMultiplePaste", nullptr, kiMultiplePaste, QKeySequence(), false},
+        {"actSelectAll", "CapSelectAll", nullptr, kiSelectAll, QKeySequence::SelectAll, false},
+        {"actProperties", "CapProperties", nullptr, kiIconCount, QKeySequence(), false},
         {"actNewImage", "CapInsert_Image", "CapInsertImage", kiImageItem, QKeySequence(), false},
         {"actNewPackImage", "CapInsert_ImageFromImageSet", "CapInsertImagefromImageSet", kiImageSetItem, QKeySequence(), false},
         {"actNewMonth", "CapInsert_Month", "CapInsertMonth", kiMonthGridItem, QKeySequence(), false},
@@ -235,6 +238,11 @@ void TKvDorrimalForm::CreateActions()
     // Shown in the menu only: the page and the tree act on the Delete key release themselves.
     Action(QStringLiteral("actDeleteObject"))->setShortcut(QKeySequence::Delete);
     Action(QStringLiteral("actDeleteObject"))->setShortcutContext(Qt::WidgetShortcut);
+    // Ctrl+A selects every item wherever the page view has the focus, the scroll area around the
+    // page included; in the panels' and the tree's fields it stays their own select-all.
+    QAction* selectAll = Action(QStringLiteral("actSelectAll"));
+    selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    FScroll->addAction(selectAll);
 
     FZoomGroup = new QActionGroup(this);
     for (const char* name : {"actZoomWidth", "actZoomHeight", "actZoom100", "actZoom200"})
@@ -254,6 +262,11 @@ void TKvDorrimalForm::CreateActions()
     on("actSaveAs", [this] { FPrj->SaveAs(); });
     on("actExit", [this] { close(); });
     on("actPageSetup", [this] { FDesignTree->setCurrentItem(FDesignTree->GroupNode(tgPageSetup)); });
+    on("actSelectAll", [this] {
+        if (!FCalPage->Moving() && !FCalPage->Resizing())
+            FCalPage->SelectAll();
+    });
+    on("actProperties", [this] { ShowProperties(); });
     on("actExportJPG", [this] { FOutput->ExportPicture(true); });
     on("actExportBMP", [this] { FOutput->ExportPicture(false); });
     // Work that may end the program (a printer driver, a long year) writes the changes aside first.
@@ -338,10 +351,11 @@ void TKvDorrimalForm::CreateMenus()
     FLanguageMenu = menu(help, "CapLanguage");
     FLanguageGroup = new QActionGroup(this);
 
-    // The page's pop-up menu.
-    auto* popup = new QMenu(this);
-    add(popup, {"actCut", "actCopy", "actPaste", "actMultiplePaste"});
-    FCalPage->SetPopupMenu(popup);
+    // The page's menu: what it offers depends on where it opens, so it is filled as it opens.
+    FPagePopup = new QMenu(this);
+    FPagePopup->setObjectName(QStringLiteral("PagePopup"));
+    FCalPage->SetPopupMenu(FPagePopup);
+    connect(FPagePopup, &QMenu::aboutToShow, this, [this] { FillPagePopup(); });
     connect(&FLanguages, &QAbstractItemModel::modelReset, this, [this] { RebuildLanguageMenu(); });
     connect(&FLanguages, &TKvXLanguageListModel::CurrentIndexChanged, this, [this](int index) {
         const QList<QAction*> items = FLanguageGroup->actions();
@@ -379,6 +393,77 @@ void TKvDorrimalForm::RebuildLanguageMenu()
         FLanguageGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { ChooseLanguage(i); });
     }
+    AssignMnemonics();
+}
+
+QList<QAction*> TKvDorrimalForm::PagePopupEntries(bool onItem, bool locked) const
+{
+    static const char* const itemEntries[] = {"actCut", "actCopy", "actPaste", "actMultiplePaste", "actDeleteObject",
+                                              "-", "lock", "-", "actBringToFront", "actZUp", "actZDown",
+                                              "actSendToBack", "-", "actProperties"};
+    static const char* const pageEntries[] = {"actPaste", "actMultiplePaste", "-", "actSelectAll", "-",
+                                              "actPageSetup"};
+    QList<QAction*> entries;
+    auto append = [&](const char* name) {
+        if (*name == '-')
+            entries.append(nullptr);
+        else if (QLatin1String(name) == QLatin1String("lock"))
+            entries.append(Action(locked ? QStringLiteral("actUnLock") : QStringLiteral("actLock")));
+        else
+            entries.append(Action(QString::fromLatin1(name)));
+    };
+    if (onItem)
+        for (const char* name : itemEntries)
+            append(name);
+    else
+        for (const char* name : pageEntries)
+            append(name);
+    return entries;
+}
+
+void TKvDorrimalForm::FillPagePopup()
+{
+    // The right click has selected what it was on (or nothing on the empty page); the Menu key
+    // opens it on the selection.
+    FPagePopup->clear();
+    const TKvDesignItem* first = FirstSelectedInPaintOrder();
+    for (QAction* entry : PagePopupEntries(first != nullptr, first && first->Locked())) {
+        if (entry)
+            FPagePopup->addAction(entry);
+        else
+            FPagePopup->addSeparator();
+    }
+}
+
+void TKvDorrimalForm::ShowProperties()
+{
+    TKvDesignItem* item = FCalPage->ContextItem();
+    if (!item)
+        item = FirstSelectedInPaintOrder();
+    QTreeWidgetItem* node = item ? FDesignTree->NodeOf(item) : FDesignTree->GroupNode(tgPageSetup);
+    if (!node)
+        return;
+    // Choosing the node the tree already shows changes nothing there; the panel is shown anyway.
+    if (FDesignTree->currentItem() == node)
+        DesignTreeChange(item);
+    else
+        FDesignTree->setCurrentItem(node);
+}
+
+void TKvDorrimalForm::AssignMnemonics()
+{
+    if (FMenus.isEmpty())
+        return;
+    // The menu bar first: its titles get the first choice of letters. Both of the page menu's
+    // forms count whole, with Lock and Unlock in the same place.
+    QList<QList<QAction*>> groups{menuBar()->actions()};
+    for (QMenu* m : FMenus)
+        groups.append(m->actions());
+    QList<QAction*> onItem = PagePopupEntries(true, false);
+    onItem.append(Action(QStringLiteral("actUnLock")));
+    groups.append(onItem);
+    groups.append(PagePopupEntries(false, false));
+    KvAssignMnemonics(groups);
 }
 
 void TKvDorrimalForm::ChooseLanguage(int index)
@@ -508,6 +593,7 @@ void TKvDorrimalForm::ApplyLanguage()
     RefreshPaperStatus();
     RefreshFileStatus();
     UpdateUndoActions();
+    AssignMnemonics();
 }
 
 QString TKvDorrimalForm::StatusText(int panel) const

@@ -108,6 +108,16 @@ private:
     void RefreshPaperStatus();
     void RefreshFileStatus();
     void RebuildLanguageMenu();
+    // Gives the captions of the menu bar, every menu and the page's menu keyboard mnemonics, none
+    // twice among the entries shown together; again whenever captions change.
+    void AssignMnemonics();
+    // The page's menu on an item (Locked: with Unlock in place of Lock) or on the empty page;
+    // "-" is a separator.
+    QList<QAction*> PagePopupEntries(bool onItem, bool locked) const;
+    // Fills the page's menu as it opens, for what the click was on.
+    void FillPagePopup();
+    // Shows the panel of the item the page's menu was opened on, as choosing its node does.
+    void ShowProperties();
     // Loads the language of that row of the language list; a language that does not load leaves
     // the one in use checked and says so.
     void ChooseLanguage(int index);
@@ -232,6 +242,7 @@ private:
     QMap<QString, QMenu*> FMenus;
     QMenu* FLanguageMenu = nullptr;
     QMenu* FRecentMenu = nullptr;
+    QMenu* FPagePopup = nullptr;
     QActionGroup* FLanguageGroup = nullptr;
     QActionGroup* FZoomGroup = nullptr;
     QTimer* FStartTimer = nullptr;

@@ -129,7 +129,7 @@ void TKvDorrimalForm::NewFromWallpaper()
 {
     // Whether the sibling product is there is said first: a save question before "not installed"
     // would ask the user to decide about a project the command then leaves alone.
-    if (!SiblingInstalledOrSay() || !FPrj->SaveChangesQuery())
+    if (!SiblingInstalledOrSay() || !FPrj->SaveChangesQuery(sqBeforeReplacing))
         return;
     const QString file = DesktopPictureFile();
     FPrj->New();

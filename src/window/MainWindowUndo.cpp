@@ -150,4 +150,6 @@ void TKvDorrimalForm::UpdateUndoActions()
     redo->setEnabled(FHistory.CanRedo());
     redo->setText(caption("CapRedo", "CapRedoStep", FHistory.RedoCaptionKey()));
     redo->setToolTip(redo->text());
+    // The new captions need their mnemonics again.
+    AssignMnemonics();
 }

@@ -85,9 +85,9 @@ bool TKvXCustomProject::SaveAs()
     return Exclusive([this] { return RunSaveAs(); });
 }
 
-bool TKvXCustomProject::SaveChangesQuery()
+bool TKvXCustomProject::SaveChangesQuery(TKvSaveQuestion when)
 {
-    return Exclusive([this] { return RunSaveChangesQuery(); });
+    return Exclusive([this, when] { return RunSaveChangesQuery(when); });
 }
 
 bool TKvXCustomProject::Revert()
@@ -107,14 +107,18 @@ bool TKvXCustomProject::RunRevert()
     return RunLoad(FFileName, false, false, false);
 }
 
-bool TKvXCustomProject::RunSaveChangesQuery()
+bool TKvXCustomProject::RunSaveChangesQuery(TKvSaveQuestion when)
 {
     if (!FModified)
         return true;
-    const QString name = FFileName.isEmpty() ? KvWord("CapUntitled", "Untitled") : FFileName;
-    const QString pattern = SaveChangesText.isEmpty() ? KvWord("MsgSaveChangesToProject", "Save changes to project %s")
-                                                      : SaveChangesText;
-    switch (KvAskYesNoCancel(Window(), KvWord("CapConfirm", "Confirm"), FillWord(pattern, {name}), mrYes)) {
+    // The file's name says which project is meant; its folder is in the title bar's way.
+    const QString name = FFileName.isEmpty() ? KvWord("CapUntitled", "Untitled") : QFileInfo(FFileName).fileName();
+    QString pattern = SaveChangesText;
+    if (pattern.isEmpty())
+        pattern = when == sqBeforeClosing
+            ? KvWord("MsgSaveChangesBeforeClosing", "Save changes to project \u201c%s\u201d before closing?")
+            : KvWord("MsgSaveChangesQuestion", "Save changes to project \u201c%s\u201d?");
+    switch (KvAskSaveChanges(Window(), KvWord("CapConfirm", "Confirm"), FillWord(pattern, {name}))) {
     case mrCancel:
         SetState(psAbandoned);
         return false;
@@ -135,7 +139,7 @@ bool TKvXCustomProject::RunSaveChangesQuery()
 bool TKvXCustomProject::RunNew()
 {
     Reset();
-    if (!RunSaveChangesQuery())
+    if (!RunSaveChangesQuery(sqBeforeReplacing))
         return false;
     FBusy = pbNew;
     FFileName.clear();
@@ -161,7 +165,7 @@ bool TKvXCustomProject::RunLoad(QString fileName, bool askName, bool fromTemplat
 {
     Reset();
     FChangesDiscarded = false;
-    if (askSave && !RunSaveChangesQuery())
+    if (askSave && !RunSaveChangesQuery(sqBeforeReplacing))
         return false;
     TKvXOpenDialog* dialog = fromTemplate ? FOpenTemplateDlg : FOpenDlg;
     if (askName && dialog) {

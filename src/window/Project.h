@@ -24,6 +24,8 @@ class TKvXCustomProject;
 // stopped by the user during the work (cancelled).
 enum TKvProjectState { psNone, psFailed, psAbandoned, psCancelled };
 // Which operation runs.
+// What the save-changes question is asked before: the question names it.
+enum TKvSaveQuestion { sqBeforeClosing, sqBeforeReplacing };
 enum TKvProjectBusy { pbNone, pbNew, pbOpen, pbOpenTemplate, pbSave };
 
 using TKvProjectNotify = std::function<void(TKvXCustomProject* sender)>;
@@ -61,7 +63,8 @@ public:
     // Reopens the project file after a warning; True without a file name.
     bool Revert();
     // Asks whether to save a modified project: False when the user cancelled or the save failed.
-    bool SaveChangesQuery();
+    // When tells whether the window is closing or another project is about to take the page.
+    bool SaveChangesQuery(TKvSaveQuestion when = sqBeforeClosing);
 
     // The recent-file list, most recent first, at most MaxRecent names; names are compared
     // without regard to case.
@@ -170,7 +173,7 @@ private:
     bool RunRevert();
     bool RunSave();
     bool RunSaveAs();
-    bool RunSaveChangesQuery();
+    bool RunSaveChangesQuery(TKvSaveQuestion when);
     bool FireFileEvent(const TKvProjectFileEvent& handler, const QString& fileName);
     void FireNotify(const TKvProjectNotify& handler);
     // Puts the written temporary file in the project file's place (with the backup when asked),

@@ -3,6 +3,7 @@
 #include "window/MainWindow.h"
 #include "designer/PageDesigner.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPoint>
 #include <QString>
@@ -13,6 +14,28 @@
 #include <memory>
 
 namespace kvtest {
+
+// A caption as it reads, without its keyboard mnemonic marker; "&&" stays, as the word lists
+// write a shown "&".
+inline QString ShownCaption(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size()) {
+            if (caption.at(i + 1) == QLatin1Char('&'))
+                shown += QLatin1Char('&');
+            else
+                continue;
+            ++i;
+        }
+        shown += caption.at(i);
+    }
+    return shown;
+}
+inline QString ShownCaption(const QAction* action)
+{
+    return ShownCaption(action->text());
+}
 
 // The window started on File (a blank page when empty); null when it was never exposed.
 inline std::unique_ptr<TKvDorrimalForm> StartedWindow(const QString& file = QString())

@@ -122,6 +122,10 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("TxtRecoverProjects"),
                                // Drops the page cannot take.
                                QStringLiteral("MsgDropRefused"),
+                               // The page's menu and the desktop's save question.
+                               QStringLiteral("CapSelectAll"), QStringLiteral("CapProperties"),
+                               QStringLiteral("CapDontSave"), QStringLiteral("MsgSaveChangesBeforeClosing"),
+                               QStringLiteral("MsgSaveChangesQuestion"),
                                // The command line's usage text and messages.
                                QStringLiteral("CliErrDate"), QStringLiteral("CliErrDateValue"),
                                QStringLiteral("CliErrDpi"), QStringLiteral("CliErrExportDump"),

@@ -283,7 +283,7 @@ void ExportDialogTest::aLanguageSwitchRecaptionsAndResets()
     QCOMPARE(Child<QSlider>(form, "QualityTrack")->value(), 10);
     QCOMPARE(Child<QLineEdit>(form, "QualityEdit")->text(), QStringLiteral("10"));
     QCOMPARE(form->Quality(), 100);
-    QCOMPARE(f->Action(QStringLiteral("actExportYear"))->text(), QStringLiteral("Jahr..."));
+    QCOMPARE(ShownCaption(f->Action(QStringLiteral("actExportYear"))), QStringLiteral("Jahr..."));
     f->LanguageMenu()->actions().at(0)->trigger();
 }
 

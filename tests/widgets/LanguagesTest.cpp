@@ -92,8 +92,9 @@ QString Where(const QObject* o)
 
 QString PlainText(const QString& text)
 {
+    // A menu's mnemonic marker is no part of the words shown.
     if (!Qt::mightBeRichText(text))
-        return text;
+        return ShownCaption(text);
     QTextDocument doc;
     doc.setHtml(text);
     return doc.toPlainText();
@@ -238,7 +239,7 @@ std::unique_ptr<TKvDorrimalForm> LanguagesTest::WindowIn(const QString& language
     if (!form)
         return nullptr;
     for (QAction* a : form->LanguageMenu()->actions())
-        if (a->text() == language) {
+        if (ShownCaption(a) == language) {
             a->trigger();
             return form;
         }
@@ -404,7 +405,7 @@ void LanguagesTest::typedNamesStayAcrossLanguages()
     QCOMPARE(f->Ini().CalendarFormat.FormatSettings.LongMonthNames[1], QStringLiteral("Hartung"));
     for (const char* language : {"Deutsch", "Español", "English"}) {
         for (QAction* a : f->LanguageMenu()->actions())
-            if (a->text() == QString::fromUtf8(language))
+            if (ShownCaption(a) == QString::fromUtf8(language))
                 a->trigger();
         QCOMPARE(f->Ini().CalendarFormat.FormatSettings.LongMonthNames[1], QStringLiteral("Hartung"));
         QCOMPARE(f->Ini().CalendarFormat.FormatSettings.LongMonthNames[2], QStringLiteral("February"));
@@ -440,7 +441,7 @@ void LanguagesTest::undoKeepsTheLanguagesNames()
     f->Action(QStringLiteral("actNewMonth"))->trigger();
     QVERIFY(f->History().CanUndo());
     for (QAction* a : f->LanguageMenu()->actions())
-        if (a->text() == QStringLiteral("Deutsch"))
+        if (ShownCaption(a) == QStringLiteral("Deutsch"))
             a->trigger();
     // Taking the month back leaves the page in German; bringing it again too.
     f->Action(QStringLiteral("actUndo"))->trigger();
@@ -462,7 +463,7 @@ void LanguagesTest::qtKeyNamesFollowTheLanguage()
     for (const TCase& c : {TCase{"Deutsch", "Entf"}, TCase{"Français", "Suppr"}, TCase{"Español", "Suprimir"},
                            TCase{"English", "Del"}}) {
         for (QAction* a : f->LanguageMenu()->actions())
-            if (a->text() == QString::fromUtf8(c.Language))
+            if (ShownCaption(a) == QString::fromUtf8(c.Language))
                 a->trigger();
         QCOMPARE(QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText), QString::fromUtf8(c.Delete));
     }
@@ -480,7 +481,7 @@ void LanguagesTest::templateTitlesFollowTheLanguage()
                  {"English", "Year Planner"}};
     for (const auto& c : cases) {
         for (QAction* a : f->LanguageMenu()->actions())
-            if (a->text() == QString::fromUtf8(c.Language))
+            if (ShownCaption(a) == QString::fromUtf8(c.Language))
                 a->trigger();
         QCOMPARE(TemplateTitle(file), QString::fromUtf8(c.Title));
     }
@@ -488,7 +489,7 @@ void LanguagesTest::templateTitlesFollowTheLanguage()
     const QDir folder(SourceFile(QStringLiteral("data/Templates")));
     for (const char* language : {"Deutsch", "Français", "Español"}) {
         for (QAction* a : f->LanguageMenu()->actions())
-            if (a->text() == QString::fromUtf8(language))
+            if (ShownCaption(a) == QString::fromUtf8(language))
                 a->trigger();
         for (const QString& name : folder.entryList({QStringLiteral("*.vqt")}))
             QVERIFY2(TemplateTitle(folder.filePath(name)) != QFileInfo(name).completeBaseName(), qPrintable(name));

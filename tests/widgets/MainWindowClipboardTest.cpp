@@ -364,7 +364,9 @@ void MainWindowClipboardTest::popupMenuOffersTheClipboard()
         timer->stop();
         timer->deleteLater();
         for (QAction* a : menu->actions()) {
-            captions << a->text();
+            if (a->isSeparator())
+                continue;
+            captions << ShownCaption(a);
             states += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         }
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(1)).center());
@@ -373,9 +375,10 @@ void MainWindowClipboardTest::popupMenuOffersTheClipboard()
     QContextMenuEvent event(QContextMenuEvent::Mouse, Centre(page.DesignItem(0)),
                             f->CalPage()->mapToGlobal(Centre(page.DesignItem(0))));
     QApplication::sendEvent(f->CalPage(), &event);
-    QCOMPARE(captions, (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"),
-                                    QStringLiteral("Multiple Paste")}));
-    QCOMPARE(states, QStringLiteral("1100"));
+    // The clipboard's entries lead the item's menu, enabled as in the Edit menu.
+    QCOMPARE(captions.mid(0, 4), (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"),
+                                              QStringLiteral("Multiple Paste")}));
+    QCOMPARE(states.left(4), QStringLiteral("1100"));
     QTRY_COMPARE(f->Clip().Count(), 1);
     QCOMPARE(f->Clip().Content(0)->DisplayName(), QStringLiteral("Rectangle 1"));
 }

@@ -132,9 +132,9 @@ void MainWindowContentTest::useMurevoStartsADesignFromTheDesktopPicture()
     QVERIFY(f);
     f->Action(QStringLiteral("actNewMonth"))->trigger();
     QString question;
-    AnswerNextMessage(QStringLiteral("No"), &question);
+    AnswerNextMessage(QStringLiteral("Don't Save"), &question);
     f->Action(QStringLiteral("actNewWallpaper"))->trigger();
-    QCOMPARE(question, QStringLiteral("Save changes to project Untitled"));
+    QCOMPARE(question, QStringLiteral("Save changes to project \u201cUntitled\u201d?"));
     // A4 landscape with the picture as large as the page takes it, centred.
     QCOMPARE(int(f->Document().PaperIdx), 9);
     QVERIFY(!f->Document().Portrait);
@@ -333,12 +333,12 @@ void MainWindowContentTest::aLanguageWithoutSomeWordsLeavesThoseCaptionsEmpty()
     QVERIFY(f);
     QAction* choice = nullptr;
     for (QAction* a : f->LanguageMenu()->actions())
-        if (a->text() == QLatin1String("Partial"))
+        if (ShownCaption(a) == QLatin1String("Partial"))
             choice = a;
     QVERIFY(choice);
     choice->trigger();
     QVERIFY(choice->isChecked());
-    QCOMPARE(f->Action(QStringLiteral("actNewMonth"))->text(), QStringLiteral("Month"));
+    QCOMPARE(ShownCaption(f->Action(QStringLiteral("actNewMonth"))), QStringLiteral("Month"));
 
     // Without the sibling product a message offers the download; its Close button has no word.
     QStringList buttons;

@@ -338,7 +338,7 @@ void MainWindowEditingTest::aFileThatCannotBeOpenedKeepsTheProject()
 
     // Open, No to the save question, then the file: the page stays as it was, and the message
     // says why.
-    AnswerNextMessage(QStringLiteral("No"));
+    AnswerNextMessage(QStringLiteral("Don't Save"));
     QString told;
     AnswerNextMessage(QStringLiteral("OK"), &told);
     QVERIFY(!f->Prj()->Open(broken, false));

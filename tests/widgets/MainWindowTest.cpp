@@ -408,7 +408,7 @@ void MainWindowTest::replacingAModifiedPageAsksFirst()
     AnswerNextMessage(QStringLiteral("Cancel"));
     QVERIFY(!f->close());
     QVERIFY(f->isVisible());
-    AnswerNextMessage(QStringLiteral("No"));
+    AnswerNextMessage(QStringLiteral("Don't Save"));
     f->Action(QStringLiteral("actNew"))->trigger();
     QCOMPARE(f->CalPage()->Collection().Count(), 0);
     QCOMPARE(NodeTexts(f->DesignTree()), QStringList{QStringLiteral("Page Setup")});
@@ -612,20 +612,20 @@ void MainWindowTest::languageSwitchRecaptionsEverything()
     QMenu* languages = f->LanguageMenu();
     QStringList names;
     for (QAction* a : languages->actions())
-        names << a->text();
+        names << ShownCaption(a);
     QCOMPARE(names, (QStringList{QStringLiteral("English"), QStringLiteral("Deutsch")}));
     QVERIFY(languages->actions().at(0)->isChecked());
     languages->actions().at(1)->trigger();
     QVERIFY(languages->actions().at(1)->isChecked());
-    QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
-    QCOMPARE(f->Action(QStringLiteral("actNewMonth"))->text(), QStringLiteral("Monat"));
+    QCOMPARE(ShownCaption(f->menuBar()->actions().at(0)), QStringLiteral("Datei"));
+    QCOMPARE(ShownCaption(f->Action(QStringLiteral("actNewMonth"))), QStringLiteral("Monat"));
     QCOMPARE(f->DesignTree()->topLevelItem(1)->text(0), QStringLiteral("Monate"));
     QVERIFY(f->StatusText(0).startsWith(QStringLiteral("Papier: ")));
     QCOMPARE(f->StatusText(1), QStringLiteral("Unbenannt"));
     // Items keep the names they were given.
     QCOMPARE(Item(*f, 0)->DisplayName(), QStringLiteral("Month 1"));
     languages->actions().at(0)->trigger();
-    QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+    QCOMPARE(ShownCaption(f->menuBar()->actions().at(0)), QStringLiteral("File"));
 }
 
 void MainWindowTest::aLanguageThatFailsToLoadLeavesTheOneInUseChecked()
@@ -633,7 +633,7 @@ void MainWindowTest::aLanguageThatFailsToLoadLeavesTheOneInUseChecked()
     auto f = StartedWindow();
     QVERIFY(f);
     QMenu* languages = f->LanguageMenu();
-    QCOMPARE(languages->actions().at(1)->text(), QStringLiteral("Deutsch"));
+    QCOMPARE(ShownCaption(languages->actions().at(1)), QStringLiteral("Deutsch"));
     // The file goes after the menu listed it.
     QVERIFY(QFile::remove(FHome->File(QStringLiteral("deutschvq.lg"))));
     QString text;
@@ -642,7 +642,7 @@ void MainWindowTest::aLanguageThatFailsToLoadLeavesTheOneInUseChecked()
     QVERIFY(text.contains(QStringLiteral("deutschvq.lg")));
     QVERIFY(languages->actions().at(0)->isChecked());
     QVERIFY(!languages->actions().at(1)->isChecked());
-    QCOMPARE(f->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+    QCOMPARE(ShownCaption(f->menuBar()->actions().at(0)), QStringLiteral("File"));
     QCOMPARE(f->Languages().CurrentIndex(), 0);
 }
 
@@ -660,7 +660,7 @@ void MainWindowTest::settingsRoundTrip()
     QVERIFY(g);
     QCOMPARE(g->Ini().LangID, 7);
     QVERIFY(g->LanguageMenu()->actions().at(1)->isChecked());
-    QCOMPARE(g->menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
+    QCOMPARE(ShownCaption(g->menuBar()->actions().at(0)), QStringLiteral("Datei"));
     QCOMPARE(g->size(), QSize(700, 500));
     // A settings file that does not read leaves the defaults.
     g.reset();
@@ -672,7 +672,7 @@ void MainWindowTest::settingsRoundTrip()
     auto h = StartedWindow();
     QVERIFY(h);
     QVERIFY(h->LanguageMenu()->actions().at(0)->isChecked());
-    QCOMPARE(h->menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+    QCOMPARE(ShownCaption(h->menuBar()->actions().at(0)), QStringLiteral("File"));
 }
 
 void MainWindowTest::screenshots()

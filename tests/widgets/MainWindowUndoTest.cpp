@@ -70,12 +70,12 @@ QByteArray Dump(TKvDorrimalForm& f)
 
 QString UndoText(TKvDorrimalForm& f)
 {
-    return f.Action(QStringLiteral("actUndo"))->text();
+    return ShownCaption(f.Action(QStringLiteral("actUndo")));
 }
 
 QString RedoText(TKvDorrimalForm& f)
 {
-    return f.Action(QStringLiteral("actRedo"))->text();
+    return ShownCaption(f.Action(QStringLiteral("actRedo")));
 }
 
 void Shortcut(TKvDorrimalForm& f, Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -308,14 +308,14 @@ void MainWindowUndoTest::newOpenAndRevertStartTheHistoryAgain()
     QCOMPARE(f->CalPage()->Collection().Count(), 1);
 
     f->Action(QStringLiteral("actNewEllipse"))->trigger();
-    AnswerNextMessage(QStringLiteral("No"));
+    AnswerNextMessage(QStringLiteral("Don't Save"));
     f->Action(QStringLiteral("actNew"))->trigger();
     QTRY_VERIFY(!f->History().CanUndo());
     QVERIFY(!f->Action(QStringLiteral("actUndo"))->isEnabled());
     QCOMPARE(UndoText(*f), QStringLiteral("Undo"));
 
     f->Action(QStringLiteral("actNewEllipse"))->trigger();
-    AnswerNextMessage(QStringLiteral("No"));
+    AnswerNextMessage(QStringLiteral("Don't Save"));
     QVERIFY(f->Prj()->Open(file, false));
     QVERIFY(!f->History().CanUndo());
     QVERIFY(!f->History().CanRedo());

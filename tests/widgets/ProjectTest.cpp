@@ -359,6 +359,8 @@ private slots:
     void openThroughTheDialog();
     void saveChangesQuestion_data();
     void saveChangesQuestion();
+    void saveChangesQuestionSaysWhatComesNext_data();
+    void saveChangesQuestionSaysWhatComesNext();
     void saveKeepsTheBackupAndGoesThroughAFreeTempFile_data();
     void saveKeepsTheBackupAndGoesThroughAFreeTempFile();
     void failedSaveKeepsFileAndBackup_data();
@@ -508,20 +510,20 @@ void ProjectTest::saveChangesQuestion_data()
     QTest::addColumn<bool>("proceeds");
     QTest::addColumn<QByteArray>("saved"); // the project file afterwards
 
-    QTest::newRow("yes") << false << QList<TAnswer>{Button(QStringLiteral("Yes"))} << wrGood << true
+    QTest::newRow("yes") << false << QList<TAnswer>{Button(QStringLiteral("Save"))} << wrGood << true
                          << QByteArray("PAGE:edited");
-    QTest::newRow("no") << false << QList<TAnswer>{Button(QStringLiteral("No"))} << wrGood << true
+    QTest::newRow("no") << false << QList<TAnswer>{Button(QStringLiteral("Don't Save"))} << wrGood << true
                         << QByteArray("PAGE:old");
     QTest::newRow("cancel") << false << QList<TAnswer>{Button(QStringLiteral("Cancel"))} << wrGood << false
                             << QByteArray("PAGE:old");
     QTest::newRow("yes, the save fails")
-        << false << QList<TAnswer>{Button(QStringLiteral("Yes")), Button(QStringLiteral("OK"))} << wrFailAtOnce
+        << false << QList<TAnswer>{Button(QStringLiteral("Save")), Button(QStringLiteral("OK"))} << wrFailAtOnce
         << false << QByteArray("PAGE:old");
     QTest::newRow("yes on an untitled page names it")
-        << true << QList<TAnswer>{Button(QStringLiteral("Yes")), TypeFile(QStringLiteral("named"))} << wrGood << true
+        << true << QList<TAnswer>{Button(QStringLiteral("Save")), TypeFile(QStringLiteral("named"))} << wrGood << true
         << QByteArray("PAGE:edited");
     QTest::newRow("yes on an untitled page, no name given")
-        << true << QList<TAnswer>{Button(QStringLiteral("Yes")), CancelFile()} << wrGood << false << QByteArray();
+        << true << QList<TAnswer>{Button(QStringLiteral("Save")), CancelFile()} << wrGood << false << QByteArray();
 }
 
 void ProjectTest::saveChangesQuestion()
@@ -552,9 +554,10 @@ void ProjectTest::saveChangesQuestion()
     const TShown& question = driver.Messages.first();
     QCOMPARE(question.Title, QStringLiteral("Confirm"));
     QCOMPARE(question.Icon, QMessageBox::Question);
-    const QString shownName = untitled ? QStringLiteral("Untitled") : file;
-    QCOMPARE(question.Text, QStringLiteral("Save changes to project ") + shownName);
-    QCOMPARE(question.Buttons, Names({"Cancel", "No", "Yes"}));
+    // The file's name without its folder; asked before New, so nothing about closing.
+    const QString shownName = untitled ? QStringLiteral("Untitled") : QStringLiteral("calendar.vqp");
+    QCOMPARE(question.Text, QStringLiteral("Save changes to project \u201c") + shownName + QStringLiteral("\u201d?"));
+    QCOMPARE(question.Buttons, Names({"Cancel", "Don't Save", "Save"}));
     if (saved.isEmpty())
         QVERIFY(!QFile::exists(file));
     else
@@ -571,6 +574,48 @@ void ProjectTest::saveChangesQuestion()
         QVERIFY(host.Prj->Modified());
         QCOMPARE(host.Prj->State(), writer == wrGood ? psAbandoned : psFailed);
     }
+}
+
+void ProjectTest::saveChangesQuestionSaysWhatComesNext_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("closing") << QStringLiteral("close")
+                             << QStringLiteral("Save changes to project \u201cwall.vqp\u201d before closing?");
+    QTest::newRow("new") << QStringLiteral("new") << QStringLiteral("Save changes to project \u201cwall.vqp\u201d?");
+    QTest::newRow("open") << QStringLiteral("open") << QStringLiteral("Save changes to project \u201cwall.vqp\u201d?");
+    QTest::newRow("template") << QStringLiteral("template")
+                              << QStringLiteral("Save changes to project \u201cwall.vqp\u201d?");
+}
+
+void ProjectTest::saveChangesQuestionSaysWhatComesNext()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, question);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("wall.vqp"));
+    WriteAll(file, "PAGE:old");
+    THost host;
+    QVERIFY(host.Prj->Open(file, false));
+    host.Edit("PAGE:edited");
+
+    // Cancel: the question is all that happens.
+    TDialogDriver driver({Button(QStringLiteral("Cancel"))});
+    bool done = true;
+    if (operation == QLatin1String("close"))
+        done = host.Prj->SaveChangesQuery();
+    else if (operation == QLatin1String("new"))
+        done = host.Prj->New();
+    else if (operation == QLatin1String("open"))
+        done = host.Prj->Open(file, false);
+    else
+        done = host.Prj->OpenTemplate(file, false);
+    QVERIFY(!done);
+    QVERIFY(driver.Done());
+    QCOMPARE(driver.Messages.size(), 1);
+    QCOMPARE(driver.Messages.first().Text, question);
+    QCOMPARE(host.Page, QByteArray("PAGE:edited"));
+    QVERIFY(host.Prj->Modified());
 }
 
 void ProjectTest::saveKeepsTheBackupAndGoesThroughAFreeTempFile_data()
@@ -1106,8 +1151,8 @@ void ProjectTest::messagesSpeakTheCurrentLanguage()
     QVERIFY(!host.Prj->New());
     QVERIFY(driver.Done());
     QCOMPARE(driver.Messages[0].Title, QStringLiteral("Bestätigen"));
-    QCOMPARE(driver.Messages[0].Text, QStringLiteral("Änderungen am Projekt ") + file + QStringLiteral(" speichern"));
-    QCOMPARE(driver.Messages[0].Buttons, Names({"Abbrechen", "Ja", "Nein"}));
+    QCOMPARE(driver.Messages[0].Text, QStringLiteral("Änderungen am Projekt \u201ekalender.vqp\u201c speichern?"));
+    QCOMPARE(driver.Messages[0].Buttons, Names({"Abbrechen", "Nicht speichern", "Speichern"}));
     QVERIFY(LoadLanguage(CurrentLanguage(), BuiltInLanguageStream(), 0, false, 0));
 }
 
