@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The page designer on screen. TKvXCustomDesigner is a control that knows its zoom and its place
 // inside a scrolling parent (a QScrollArea, or any plain parent); TKvXPageDesigner adds the page:
 // it owns the page composer with the working collection, shows the cached page picture with the
@@ -162,6 +163,8 @@ public:
     // not shown); and the page point under a point of the widget, not clamped to the page.
     TRect VisiblePageRect() const;
     TPoint PagePointAt(const QPoint& widgetPoint) const;
+    // While the page's menu, opened by the mouse, runs a command: the page point it was opened at.
+    const std::optional<TPoint>& MenuPagePoint() const { return FMenuPagePoint; }
 
     // Redraws the selection marks (after lock or unlock).
     void PaintSelection() { update(); }
@@ -220,6 +223,7 @@ private:
     void Fire(const TKvDesignerNotify& handler);
 
     TKvXPageComposer FComposer;
+    std::optional<TPoint> FMenuPagePoint;
     QWidget* FDragFrame = nullptr;
     TKvDesignerNotify FOnChanged;
     TRect FDragStart;

@@ -160,7 +160,11 @@ void TKvXPageDesigner::contextMenuEvent(QContextMenuEvent* event)
             }
     }
     QContextMenuEvent placed(event->reason(), at, mapToGlobal(at), event->modifiers());
+    // A paste chosen there lands at the point clicked.
+    if (event->reason() == QContextMenuEvent::Mouse)
+        FMenuPagePoint = PagePointAt(at);
     TKvXCustomDesigner::contextMenuEvent(&placed);
+    FMenuPagePoint.reset();
     FContextItem = nullptr;
     event->accept();
 }

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <climits>
 
 void TKvDorrimalForm::CreateEditCommands()
 {
@@ -125,10 +126,20 @@ void TKvDorrimalForm::ClipPaste()
     case coPicture: PastePicture(); return;
     default: break;
     }
-    // Each paste of the same copies lies 5 mm further down and right, as in other editors, so a
-    // paste is seen and several do not hide one another.
-    const int offset = std::max(++FPasteRound, 0) * PasteStep;
-    FClip.Paste(FCalPage->Collection(), offset, offset);
+    if (const std::optional<TPoint>& at = FCalPage->MenuPagePoint(); at && FClip.HasContents()) {
+        // From the page's menu: the copies' top left corner goes where the menu was opened.
+        int left = INT_MAX, top = INT_MAX;
+        for (int i = 0; i < FClip.Count(); ++i) {
+            left = std::min(left, FClip.Content(i)->Left());
+            top = std::min(top, FClip.Content(i)->Top());
+        }
+        FClip.Paste(FCalPage->Collection(), at->X - left, at->Y - top);
+    } else {
+        // Each paste of the same copies lies 5 mm further down and right, as in other editors, so
+        // a paste is seen and several do not hide one another.
+        const int offset = std::max(++FPasteRound, 0) * PasteStep;
+        FClip.Paste(FCalPage->Collection(), offset, offset);
+    }
     SelectPasted();
     RecordStep("CapPaste");
 }

@@ -321,9 +321,10 @@ void MainWindowKeysTest::emptyPageMenu()
         QVERIFY(f->PagePanel()->isVisible());
         QCOMPARE(page.Selection.Count(), 0);
     } else {
-        // No paste at a point: the copy lands where the rectangle is, as from the Edit menu.
+        // A paste from the page's menu lands where the menu was opened.
         QCOMPARE(page.Count(), 4);
-        QCOMPARE(page.DesignItem(3)->Left(), page.DesignItem(0)->Left());
+        const TPoint at = designer->PagePointAt(EmptySpot(designer));
+        QCOMPARE(QPoint(page.DesignItem(3)->Left(), page.DesignItem(3)->Top()), QPoint(at.X, at.Y));
     }
 }
 
