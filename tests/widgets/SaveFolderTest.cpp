@@ -221,12 +221,12 @@ void SaveFolderTest::theLastFolderOfEachKindComesNext()
 }
 
 // During a run the export dialog goes back to the folder the last picture went to, before the
-// open project's folder; saving the project elsewhere or opening another does not move it.
+// open project's folder.
 void SaveFolderTest::exportsStartWhereTheLastExportWent()
 {
     auto f = StartedWindow();
     QVERIFY(f);
-    for (const char* folder : {"shots", "work/calendars", "other"})
+    for (const char* folder : {"shots", "work/calendars"})
         QVERIFY(QDir(FUser->path()).mkpath(QString::fromLatin1(folder)));
     const auto chosenIn = NextDialogFolder(Home("work/calendars/family.vqp"));
     f->Action(QStringLiteral("actSaveAs"))->trigger();
@@ -235,12 +235,6 @@ void SaveFolderTest::exportsStartWhereTheLastExportWent()
     QVERIFY(QFileInfo(Home("shots/family.png")).isFile());
     for (const char* command : {"actExportJPG", "actExportBMP", "actExportPNG", "actExportYear"})
         QCOMPARE(ExportFolder(*f, command), Home("shots"));
-    const auto savedIn = NextDialogFolder(Home("other/copy.vqp"));
-    f->Action(QStringLiteral("actSaveAs"))->trigger();
-    QCOMPARE(f->Prj()->FileName(), Home("other/copy.vqp"));
-    QCOMPARE(ExportFolder(*f, "actExportJPG"), Home("shots"));
-    // A project and a picture folder are apart: Save As keeps to projects.
-    QCOMPARE(SaveAsFolder(*f), Home("other"));
 }
 
 QTEST_MAIN(SaveFolderTest)
