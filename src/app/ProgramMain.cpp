@@ -29,7 +29,9 @@ int RunWindow(int argc, char** argv, const TKvCommandLine& command)
     QApplication app(argc, argv);
     const QString title = QStringLiteral("Velmora Dorrimal");
     QApplication::setApplicationName(title);
-    QApplication::setApplicationDisplayName(title);
+    // No display name: Qt would append it to every window title, and the main window's title
+    // already ends with the product ("wall.vqp* — Velmora Dorrimal 2.0"). Dialogs are titled by
+    // what they do; message boxes carry the application name as their caption themselves.
     // Lets the desktop match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(DORRIMAL_DESKTOP_ID));
     // A bare file name counts as "/open:"; the running copy gets the whole path.

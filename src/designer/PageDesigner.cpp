@@ -5,12 +5,15 @@
 #include <QRubberBand>
 
 #include "widgetbase/Cursors.h"
+#include "document/KvMeasures.h"
 #include "document/KvXBorderItem.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -200,6 +203,76 @@ void TKvXCustomDesigner::SetViewSize(int width, int height)
             scroll->verticalScrollBar()->setValue(RoundHalfEven(relY * scroll->verticalScrollBar()->maximum()));
     }
     UpdatePlacement();
+}
+
+void TKvXCustomDesigner::ZoomAround(int percent, const QPointF& at)
+{
+    const int target = std::max(FMinZoom, std::min(percent, FMaxZoom));
+    if (FZoom == zoCustom && target == FZoomSize)
+        return;
+    QScrollArea* scroll = ScrollParent();
+    const int b = FBorderWidth;
+    // Where At lies on the page as a share of the page's size, and where on screen it is now.
+    const double fx = (at.x() - b) / std::max(1, width() - 2 * b);
+    const double fy = (at.y() - b) / std::max(1, height() - 2 * b);
+    const QPointF onScreen = scroll ? QPointF(mapTo(scroll->viewport(), at.toPoint())) + (at - at.toPoint()) : at;
+    // Size and zoom type change together: one new view size, not one per value.
+    FZoomSize = target;
+    FZoom = zoCustom;
+    SetDragScroll(FDragScroll);
+    UpdateZoom();
+    if (!scroll)
+        return;
+    // The control sits at minus the scroll bar values; the page point must land at OnScreen.
+    const double px = b + fx * (width() - 2 * b);
+    const double py = b + fy * (height() - 2 * b);
+    scroll->horizontalScrollBar()->setValue(RoundHalfEven(px - onScreen.x()));
+    scroll->verticalScrollBar()->setValue(RoundHalfEven(py - onScreen.y()));
+}
+
+void TKvXCustomDesigner::WheelZoom(const QPointF& at, int angleDelta)
+{
+    if (angleDelta != 0)
+        ZoomBy(at, std::pow(WheelStep, angleDelta / 120.0));
+}
+
+void TKvXCustomDesigner::PinchZoom(const QPointF& at, qreal value)
+{
+    if (value > -1)
+        ZoomBy(at, 1.0 + value);
+}
+
+void TKvXCustomDesigner::ZoomBy(const QPointF& at, double factor)
+{
+    // A trackpad sends many small steps: they are multiplied up exactly, and each one is shown at
+    // the whole percent nearest, so that eight eighths of a notch are one notch.
+    const double base = FZoom == zoCustom && RoundHalfEven(FZoomExact) == FZoomSize ? FZoomExact : ShownZoom();
+    FZoomExact = std::max<double>(FMinZoom, std::min<double>(base * factor, FMaxZoom));
+    ZoomAround(RoundHalfEven(FZoomExact), at);
+}
+
+void TKvXCustomDesigner::wheelEvent(QWheelEvent* event)
+{
+    // Without Ctrl the wheel goes on to the scroll area, which scrolls.
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    WheelZoom(event->position(), event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x());
+    event->accept();
+}
+
+bool TKvXCustomDesigner::event(QEvent* event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            PinchZoom(gesture->position(), gesture->value());
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void TKvXCustomDesigner::SizeChanged()
@@ -442,6 +515,18 @@ void TKvXPageDesigner::UpdateZoom()
                     w, h);
     Collection().SetDeviceScale(float(FComposer.PageWidth) / float(w));
     SetViewSize(w + b, h + b);
+    Fire(OnZoomChanged);
+}
+
+int TKvXPageDesigner::ShownZoom() const
+{
+    if (Zoom() == zoCustom)
+        return ZoomSize();
+    // A fitted zoom: the page's pixels on screen against the page at true size.
+    const double trueWidth = double(ConvertUnits(muHiMetric, muInches, FComposer.PageWidth)) * ScreenResX();
+    if (trueWidth <= 0)
+        return ZoomSize();
+    return RoundHalfEven((width() - 2 * BorderWidth()) * 100.0 / trueWidth);
 }
 
 void TKvXPageDesigner::UpdateScale()

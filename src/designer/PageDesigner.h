@@ -64,6 +64,19 @@ public:
     // Resizes the control, keeping the parent's scroll position in proportion.
     void SetViewSize(int width, int height);
 
+    // The zoom on screen in percent of true size: the custom size, or what a fitted zoom gives.
+    virtual int ShownZoom() const { return FZoomSize; }
+    // Zooms to Percent (kept within MinZoom … MaxZoom) as a custom zoom, with the page point at
+    // At (the control's coordinates) staying where it is on screen, as far as the scroll area can
+    // scroll; a page smaller than the view stays centred.
+    void ZoomAround(int percent, const QPointF& at);
+    // A wheel turned with Ctrl (AngleDelta in eighths of a degree, 120 a notch) and a pinch
+    // (Value the change of scale, 0.1 for 10 % larger) zoom around At.
+    void WheelZoom(const QPointF& at, int angleDelta);
+    void PinchZoom(const QPointF& at, qreal value);
+    // One wheel notch multiplies the zoom by this.
+    static constexpr double WheelStep = 1.2;
+
     // The scrolling parent, when the control sits in a scroll area.
     QScrollArea* ScrollParent() const;
 
@@ -79,10 +92,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void SizeChanged();
     void ScrollBy(const QPoint& delta);
+    void ZoomBy(const QPointF& at, double factor);
 
     bool FAutoCenter = true;
     bool FDragScroll = false;
@@ -98,6 +114,8 @@ private:
     QPoint FScrollDown;
     QSize FHandledSize;
     bool FShownOnce = false;
+    // The zoom the wheel and pinches have reached, before it is taken to a whole percent.
+    double FZoomExact = 100.0;
 };
 
 // Indices of the designer's integer setter.
@@ -187,6 +205,7 @@ public:
     void UpdateZoom() override;
     void UpdateScale() override;
     void Rebuild() override;
+    int ShownZoom() const override;
 
     // Events; the sender is the designer.
     TKvDesignerNotify OnChanged() const { return FOnChanged; }
@@ -196,6 +215,9 @@ public:
     TKvDesignerNotify OnSized;
     TKvDesignerNotify OnMoved;
     TKvDesignerNotify OnDeleted;
+    // The view's size was set again for the zoom (a zoom command, the wheel, a fitted zoom
+    // following the window).
+    TKvDesignerNotify OnZoomChanged;
     // Without a handler nothing is said and the selection is deleted without a question.
     TKvDeleteQueryEvent OnDeleteQuery;
 

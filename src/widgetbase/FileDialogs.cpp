@@ -28,8 +28,8 @@ QString NameWithoutPatterns(const QString& name)
 
 QString& LastFolderOf(TKvFileKind kind)
 {
-    static QString folders[2];
-    return folders[kind == fkPictures ? 1 : 0];
+    static QString folders[3];
+    return folders[kind == fkExports ? 2 : kind == fkPictures ? 1 : 0];
 }
 
 bool IsFolder(const QString& folder)
@@ -84,8 +84,8 @@ QString TKvXFileDialog::StartFolder() const
         return InitialDir;
     if (IsFolder(LastFolderOf(Kind)))
         return LastFolderOf(Kind);
-    const QString user = QStandardPaths::writableLocation(Kind == fkPictures ? QStandardPaths::PicturesLocation
-                                                                             : QStandardPaths::DocumentsLocation);
+    const QString user = QStandardPaths::writableLocation(Kind == fkDocuments ? QStandardPaths::DocumentsLocation
+                                                                              : QStandardPaths::PicturesLocation);
     if (IsFolder(user))
         return user;
     return QDir::homePath();

@@ -14,8 +14,9 @@ class QWidget;
 // The filter of every dialog that opens a picture: the formats the program reads, then all files.
 QString KvPictureFilter();
 
-// What a dialog's files are, which decides the user's folder it falls back on.
-enum TKvFileKind { fkDocuments, fkPictures };
+// What a dialog's files are, which decides the user's folder it falls back on. Exported pictures
+// keep a last folder apart from the pictures a page takes in.
+enum TKvFileKind { fkDocuments, fkPictures, fkExports };
 
 class TKvXFileDialog : public QObject {
     Q_OBJECT

@@ -49,6 +49,9 @@ namespace {
 
 const char* const ProductTitle = "Velmora Dorrimal 2.0";
 
+// The rows the design tree shows before it scrolls, in a window of the first size.
+const int DesignTreeRows = 10;
+
 // Every command: object name, caption key, hint key ("" the caption's, nullptr none), icon,
 // shortcut, and whether it is a check action.
 struct TActionDef {
@@ -74,6 +77,7 @@ std::vector<TActionDef> ActionDefs()
         {"actSaveAs", "CapSaveAs", nullptr, kiSaveAs, QKeySequence(QStringLiteral("Ctrl+Shift+S")), false},
         {"actExportJPG", "CapSaveAsJPG", nullptr, kiExportPicture, QKeySequence(), false},
         {"actExportBMP", "CapSaveAsBMP", nullptr, kiExportPicture, QKeySequence(), false},
+        {"actExportPNG", "CapSaveAsPNG", nullptr, kiExportPicture, QKeySequence(), false},
         {"actExportYear", "CapExportYear", nullptr, kiIconCount, QKeySequence(), false},
         {"actPageSetup", "CapPageSetup", nullptr, kiIconCount, QKeySequence(), false},
         {"actPrinterSetup", "CapPrinterSetup", nullptr, kiIconCount, QKeySequence(), false},
@@ -167,6 +171,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     FStatusFile = new QLabel;
     statusBar()->addWidget(FStatusPaper);
     statusBar()->addWidget(FStatusFile, 1);
+    CreateZoomBox();
 
     FCalPage->SetOnChanged([this](TKvXPageDesigner*) { CalPageChanged(); });
     FCalPage->OnSelectedChanged = [this](TKvXPageDesigner*) { CalPageSelectedChanged(); };
@@ -174,6 +179,7 @@ TKvDorrimalForm::TKvDorrimalForm(QWidget* parent) : QMainWindow(parent)
     FCalPage->OnDeleted = [this](TKvXPageDesigner*) { RebuildDesignTree(); };
     FCalPage->OnDeleteQuery = KvAnswerDeleteQuery;
     FCalPage->OnMoved = [this](TKvXPageDesigner*) { FToolPanel->RefreshPosition(); };
+    FCalPage->OnZoomChanged = [this](TKvXPageDesigner*) { RefreshZoomControls(); };
     FCalPage->Collection().SetHolidayBase(&FHolidayBase);
 
     CreateProject();
@@ -267,8 +273,9 @@ void TKvDorrimalForm::CreateActions()
             FCalPage->SelectAll();
     });
     on("actProperties", [this] { ShowProperties(); });
-    on("actExportJPG", [this] { FOutput->ExportPicture(true); });
-    on("actExportBMP", [this] { FOutput->ExportPicture(false); });
+    on("actExportJPG", [this] { FOutput->ExportPicture(pfmJpeg); });
+    on("actExportBMP", [this] { FOutput->ExportPicture(pfmBmp); });
+    on("actExportPNG", [this] { FOutput->ExportPicture(pfmPng); });
     // Work that may end the program (a printer driver, a long year) writes the changes aside first.
     on("actExportYear", [this] { FAutosave->WriteNow(); FOutput->ExportYear(); });
     on("actPrinterSetup", [this] { FOutput->PrinterSetup(); });
@@ -295,14 +302,10 @@ void TKvDorrimalForm::CreateActions()
     on("actZoomIn", [this] {
         FCalPage->SetZoomSize(FCalPage->ZoomSize() + 25);
         FCalPage->SetZoom(zoCustom);
-        for (QAction* a : FZoomGroup->actions())
-            a->setChecked(false);
     });
     on("actZoomOut", [this] {
         FCalPage->SetZoomSize(FCalPage->ZoomSize() - 25);
         FCalPage->SetZoom(zoCustom);
-        for (QAction* a : FZoomGroup->actions())
-            a->setChecked(false);
     });
     for (QAction* a : FZoomGroup->actions())
         connect(a, &QAction::triggered, this, [this, a] { ZoomCommand(a); });
@@ -332,7 +335,7 @@ void TKvDorrimalForm::CreateMenus()
     FRecentMenu->setEnabled(false);
     add(file, {"actRevert", "-", "actSave", "actSaveAs"});
     QMenu* exportMenu = menu(file, "CapExport");
-    add(exportMenu, {"actExportJPG", "actExportBMP", "-", "actExportYear"});
+    add(exportMenu, {"actExportJPG", "actExportBMP", "actExportPNG", "-", "actExportYear"});
     add(file, {"-", "actPageSetup", "actPrinterSetup", "-", "actPrint", "actPrintProof", "actPrintYear", "-", "actExit"});
 
     QMenu* edit = menu(nullptr, "CapEdit");
@@ -556,7 +559,11 @@ void TKvDorrimalForm::CreateDock()
     FObjectPanel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ShowPanel(FPagePanel);
     FDesignSplitter->setStretchFactor(1, 1);
-    FDesignSplitter->setSizes({80, 400});
+    // The tree shows ten rows before it scrolls: a page with a few months, pictures and texts is
+    // seen whole. The panel below takes what the window has left.
+    const int rowHeight = std::max(FDesignTree->iconSize().isValid() ? FDesignTree->iconSize().height() : 16,
+                                   FDesignTree->fontMetrics().height()) + 6;
+    FDesignSplitter->setSizes({DesignTreeRows * rowHeight + 2 * FDesignTree->frameWidth(), 400});
     layout->addWidget(FDesignSplitter);
 
     // The dock sits between the item tool bar and the page.
@@ -569,9 +576,19 @@ void TKvDorrimalForm::CreateDock()
     setCentralWidget(centre);
 }
 
+void TKvDorrimalForm::RefreshTitle()
+{
+    // The desktop's way: the document, a mark while it has unsaved changes, then the program.
+    const QString file = FPrj ? FPrj->FileName() : QString();
+    QString title = file.isEmpty() ? Word("CapUntitled") : QFileInfo(file).fileName();
+    if (FPrj && FPrj->Modified())
+        title += QLatin1Char('*');
+    setWindowTitle(title + QStringLiteral(" \u2014 ") + QString::fromLatin1(ProductTitle));
+}
+
 void TKvDorrimalForm::ApplyLanguage()
 {
-    setWindowTitle(QString::fromLatin1(ProductTitle));
+    RefreshTitle();
     for (QAction* action : FActions) {
         QString caption = Word(action->property("CaptionKey").toString().toLatin1().constData());
         if (action->objectName() == QLatin1String("actZoom200"))
@@ -593,6 +610,7 @@ void TKvDorrimalForm::ApplyLanguage()
     RefreshPaperStatus();
     RefreshFileStatus();
     UpdateUndoActions();
+    RefreshZoomBoxList();
     AssignMnemonics();
 }
 
@@ -611,6 +629,7 @@ void TKvDorrimalForm::RefreshFileStatus()
 {
     const QString name = FPrj ? FPrj->FileName() : QString();
     FStatusFile->setText(name.isEmpty() ? Word("CapUntitled") : name);
+    RefreshTitle();
     RefreshPaperStatus();
     // Saved, reverted or newly opened: nothing of it needs recovering.
     if (FAutosave)
@@ -759,7 +778,8 @@ void TKvDorrimalForm::LoadSettings()
         return p ? p->Value() : QVariant();
     };
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
-    QSize size = this->size();
+    // Without a stored size the window takes four fifths of the screen, as desktop programs open.
+    QSize size = QSize(screen.width() * 4 / 5, screen.height() * 4 / 5).expandedTo(minimumSize()).boundedTo(screen.size());
     if (stored("Width").toInt() > 0)
         size.setWidth(std::min(stored("Width").toInt(), screen.width()));
     if (stored("Height").toInt() > 0)

@@ -21,6 +21,7 @@
 
 class QAction;
 class QActionGroup;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -77,6 +78,8 @@ public:
     TKvXDesignClipboard& Clip() { return FClip; }
     THolidayForm* HolidayForm() const { return FHolidayForm; }
     QString StatusText(int panel) const;
+    // The zoom box of the status bar: the zoom shown in percent, typed or chosen from its list.
+    QComboBox* ZoomBox() const { return FZoomBox; }
     int Counter(int kind) const { return FCounters[kind]; }
     TKvUnits Units() const { return FUnits; }
     TKvXUndoHistory& History() { return FHistory; }
@@ -169,6 +172,17 @@ private:
     void ZOrderCommand(int how);
     void LockCommand(bool lock);
     void ZoomCommand(QAction* action);
+    // The zoom box (MainWindowActions.cpp): built once, its list captioned in the current language,
+    // its text and the zoom commands' checks following every zoom change.
+    void CreateZoomBox();
+    void RefreshZoomBoxList();
+    void RefreshZoomControls();
+    void ZoomBoxChosen(int index);
+    void ZoomBoxTyped();
+    // Zooms to Percent around the middle of what the page's view shows.
+    void ZoomToPercent(int percent);
+    // The window's title: the project's file name, a mark while changed, the product.
+    void RefreshTitle();
     void ToggleGrid();
     void ToggleGuides();
     void ShowHelp();
@@ -236,6 +250,7 @@ private:
     TTemplateForm* FTemplateForm = nullptr;
     QLabel* FStatusPaper = nullptr;
     QLabel* FStatusFile = nullptr;
+    QComboBox* FZoomBox = nullptr;
     QToolBar* FToolBar1 = nullptr;
     QToolBar* FToolBar2 = nullptr;
     QMap<QString, QAction*> FActions;

@@ -14,6 +14,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -210,6 +215,122 @@ void TKvDorrimalForm::ZoomCommand(QAction* action)
         FCalPage->SetZoom(zoCustom);
     }
     action->setChecked(true);
+}
+
+// The entries of the zoom box's list: the two fitted zooms, then percentages.
+namespace {
+const int ZoomBoxFitWidth = -1;
+const int ZoomBoxFitHeight = -2;
+const int ZoomBoxEntries[] = {ZoomBoxFitWidth, ZoomBoxFitHeight, 50, 100, 200, 400};
+
+QString PercentText(int percent)
+{
+    return KvWord("FmtZoomPercent", "%s %", {QString::number(percent)});
+}
+} // namespace
+
+void TKvDorrimalForm::CreateZoomBox()
+{
+    FZoomBox = new QComboBox;
+    FZoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    // The typed text is read before the box's own handling of Return, which puts its last text
+    // back when what was typed is no entry of its list.
+    auto* edit = new QLineEdit;
+    connect(edit, &QLineEdit::returnPressed, this, [this] { ZoomBoxTyped(); });
+    FZoomBox->setLineEdit(edit);
+    // Typed values are zoomed to, not added to the list; and nothing is completed while typing,
+    // or "20" would become "200 %".
+    FZoomBox->setInsertPolicy(QComboBox::NoInsert);
+    FZoomBox->setCompleter(nullptr);
+    FZoomBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (int entry : ZoomBoxEntries)
+        FZoomBox->addItem(QString(), entry);
+    statusBar()->addPermanentWidget(FZoomBox);
+    connect(FZoomBox, &QComboBox::activated, this, [this](int index) { ZoomBoxChosen(index); });
+    // Left without Enter: what was typed goes, the zoom shows again.
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        FZoomBox->lineEdit()->setModified(false);
+        RefreshZoomControls();
+    });
+}
+
+void TKvDorrimalForm::RefreshZoomBoxList()
+{
+    for (int i = 0; i < FZoomBox->count(); ++i) {
+        const int entry = FZoomBox->itemData(i).toInt();
+        FZoomBox->setItemText(i, entry == ZoomBoxFitWidth    ? Translate(QStringLiteral("CapFitWidth"))
+                                 : entry == ZoomBoxFitHeight ? Translate(QStringLiteral("CapFitHeight"))
+                                                             : PercentText(entry));
+    }
+    FZoomBox->setToolTip(Translate(QStringLiteral("CapZoom")));
+    RefreshZoomControls();
+}
+
+void TKvDorrimalForm::RefreshZoomControls()
+{
+    if (!FZoomBox)
+        return;
+    // What the user is typing stays until Enter or leaving the box, even when the fitted zoom
+    // follows the window meanwhile.
+    if (!FZoomBox->lineEdit()->isModified())
+        FZoomBox->setEditText(PercentText(FCalPage->ShownZoom()));
+    // The command of the zoom in use is checked; a zoom none of them gives leaves all unchecked.
+    QString checked;
+    switch (FCalPage->Zoom()) {
+    case zoWidth: checked = QStringLiteral("actZoomWidth"); break;
+    case zoHeight: checked = QStringLiteral("actZoomHeight"); break;
+    case zoCustom:
+        if (FCalPage->ZoomSize() == 100)
+            checked = QStringLiteral("actZoom100");
+        else if (FCalPage->ZoomSize() == 200)
+            checked = QStringLiteral("actZoom200");
+        break;
+    case zoFit: break;
+    }
+    for (QAction* a : FZoomGroup->actions())
+        a->setChecked(a->objectName() == checked);
+}
+
+void TKvDorrimalForm::ZoomBoxChosen(int index)
+{
+    const int entry = FZoomBox->itemData(index).toInt();
+    if (entry == ZoomBoxFitWidth)
+        Action(QStringLiteral("actZoomWidth"))->trigger();
+    else if (entry == ZoomBoxFitHeight)
+        Action(QStringLiteral("actZoomHeight"))->trigger();
+    else if (entry > 0)
+        ZoomToPercent(entry);
+    // The box shows the percentage even when a fitted zoom was chosen or nothing changed.
+    RefreshZoomControls();
+}
+
+void TKvDorrimalForm::ZoomBoxTyped()
+{
+    // "150", "150%" and "150 %" all zoom to 150 %; a list entry typed in full is that entry.
+    static const QRegularExpression number(QStringLiteral("^\\s*(\\d{1,6})\\s*%?\\s*$"));
+    // Enter on the zoom shown (the box passes Return on to its line again) changes nothing.
+    if (!FZoomBox->lineEdit()->isModified())
+        return;
+    const QString text = FZoomBox->currentText();
+    FZoomBox->lineEdit()->setModified(false);
+    const QRegularExpressionMatch match = number.match(text);
+    if (match.hasMatch()) {
+        ZoomToPercent(match.captured(1).toInt());
+    } else {
+        const int index = FZoomBox->findText(text.trimmed(), Qt::MatchFixedString);
+        if (index >= 0) {
+            ZoomBoxChosen(index);
+            return;
+        }
+        statusBar()->showMessage(KvWord("TxtNotANumber", "\"%s\" is not a number; the value is kept.", {text}), 5000);
+    }
+    RefreshZoomControls();
+}
+
+void TKvDorrimalForm::ZoomToPercent(int percent)
+{
+    const QRect view = FScroll->viewport()->rect();
+    FCalPage->ZoomAround(percent, FCalPage->mapFrom(FScroll->viewport(), view.center()));
 }
 
 void TKvDorrimalForm::ToggleGrid()

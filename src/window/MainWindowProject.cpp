@@ -104,6 +104,10 @@ void TKvDorrimalForm::CreateProject()
     FPrj->OnFormToProject = [this](TKvXCustomProject*) { PrjFormToProject(); };
     FPrj->OnSaveProject = [this](TKvXCustomProject*, const QString& temp) { return PrjSaveProject(temp); };
     FPrj->OnStatusFileChanged = [this](TKvXCustomProject*) { RefreshFileStatus(); };
+    FPrj->OnModifiedChanged = [this](TKvXCustomProject*) {
+        if (!FDestroying)
+            RefreshTitle();
+    };
 }
 
 void TKvDorrimalForm::CreateAutosave()

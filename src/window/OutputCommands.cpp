@@ -76,6 +76,22 @@ const char* const JpgFilter = "JPG Images (*.jpg)|*.jpg";
 const char* const BmpFilter = "BMP Images (*.bmp)|*.bmp";
 const char* const PngFilter = "PNG Images (*.png)|*.png";
 
+const char* ExtensionOf(TKvPictureFormat format)
+{
+    return format == pfmJpeg ? "jpg" : format == pfmBmp ? "bmp" : "png";
+}
+
+// The title of the save dialog of one picture.
+QString ExportCaption(TKvPictureFormat format)
+{
+    switch (format) {
+    case pfmJpeg: return KvWord("CapExportAsJPEG", "Export as JPEG");
+    case pfmBmp: return KvWord("CapExportAsBMP", "Export as BMP");
+    case pfmPng: break;
+    }
+    return KvWord("CapExportAsPNG", "Export as PNG");
+}
+
 // What the printer set-up changes, kept so that cancelling its second step undoes the first.
 struct TPrinterChoice {
     explicit TPrinterChoice(const QPrinter& printer)
@@ -165,18 +181,19 @@ bool TKvOutputCommands::Preflight()
     return answer == mrOk;
 }
 
-void TKvOutputCommands::ExportPicture(bool jpeg)
+void TKvOutputCommands::ExportPicture(TKvPictureFormat format)
 {
-    RunExport(jpeg, false);
+    RunExport(format, false);
 }
 
 void TKvOutputCommands::ExportYear()
 {
-    RunExport(true, true);
+    RunExport(pfmJpeg, true);
 }
 
-bool TKvOutputCommands::RunExport(bool jpeg, bool series)
+bool TKvOutputCommands::RunExport(TKvPictureFormat format, bool series)
 {
+    const bool jpeg = format == pfmJpeg;
     if (FBusy)
         return false;
     FBusy = true;
@@ -198,15 +215,30 @@ bool TKvOutputCommands::RunExport(bool jpeg, bool series)
         return false;
 
     TPictureSaveDialog save(FWindow);
-    save.Kind = fkPictures;
+    // Exported pictures have a folder of their own: the next export of this run starts where the
+    // last one went, before the project's folder.
+    save.Kind = fkExports;
     const QString project = FProjectFile ? FProjectFile() : QString();
-    if (!project.isEmpty())
+    if (!project.isEmpty() && !QFileInfo(TKvXFileDialog::LastFolder(fkExports)).isDir())
         save.InitialDir = QFileInfo(project).absolutePath();
-    save.Filter = series ? QStringLiteral("%1|%2|%3").arg(QLatin1String(JpgFilter), QLatin1String(BmpFilter),
-                                                         QLatin1String(PngFilter))
-                         : QStringLiteral("%1|%2").arg(QLatin1String(jpeg ? JpgFilter : BmpFilter), QLatin1String(PngFilter));
-    save.DefaultExt = jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
-    save.FileName.clear();
+    // The file types offered, the one of the command first; a name typed without an extension
+    // takes the type left chosen.
+    QList<TKvPictureFormat> formats;
+    if (series)
+        formats = {pfmJpeg, pfmBmp, pfmPng};
+    else if (format == pfmPng)
+        formats = {pfmPng};
+    else
+        formats = {format, pfmPng};
+    QStringList filters;
+    for (TKvPictureFormat f : formats)
+        filters << QLatin1String(f == pfmJpeg ? JpgFilter : f == pfmBmp ? BmpFilter : PngFilter);
+    save.Filter = filters.join(QLatin1Char('|'));
+    save.DefaultExt = QLatin1Char('.') + QLatin1String(ExtensionOf(format));
+    save.Caption = series ? KvWord("CapExport", "Export") : ExportCaption(format);
+    // The project's name with the picture's extension; a series numbers it (name-YYYY-MM.jpg).
+    save.FileName = (project.isEmpty() ? KvWord("CapUntitled", "Untitled") : QFileInfo(project).completeBaseName()) +
+                    save.DefaultExt;
     // A series writes numbered files, not the name chosen: those are confirmed below.
     save.ConfirmOverwrite = !series;
     if (!save.Execute())
@@ -219,8 +251,7 @@ bool TKvOutputCommands::RunExport(bool jpeg, bool series)
         suffix == QLatin1String("jpeg"))
         job.Format = PictureFormatOf(job.FileName);
     else
-        job.Format = (series ? (save.FilterIndex == 2 ? pfmBmp : save.FilterIndex == 3 ? pfmPng : pfmJpeg)
-                             : (save.FilterIndex == 2 ? pfmPng : jpeg ? pfmJpeg : pfmBmp));
+        job.Format = formats.value(save.FilterIndex - 1, format);
     job.Resolution = FExportForm->Resolution();
     job.Quality = FExportForm->Quality();
     if (series) {

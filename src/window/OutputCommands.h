@@ -4,6 +4,8 @@
 // set-up, and a year from one design — the page rendered once per month into numbered pictures
 // or one printed job. Before any of them, pictures that would come out below 150 DPI are named
 // and the user may stop. The export dialog and the printer live as long as the window.
+#include "page/KvXPageExport.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -23,8 +25,9 @@ public:
                       std::function<QString()> projectFile);
     ~TKvOutputCommands() override;
 
-    // "Save as JPG" and "Save as BMP" (PNG is offered in the file dialog of both).
-    void ExportPicture(bool jpeg);
+    // "Save as JPG", "Save as BMP" and "Save as PNG" (PNG is offered in the file dialog of the
+    // other two as well).
+    void ExportPicture(TKvPictureFormat format);
     // "Year…" of the export menu: numbered pictures name-YYYY-MM.ext.
     void ExportYear();
     // The printer (with its settings), then its paper; both are kept for the prints after.
@@ -49,7 +52,7 @@ public:
     void ApplyState(const TKvStoredProperties& state);
 
 private:
-    bool RunExport(bool jpeg, bool series);
+    bool RunExport(TKvPictureFormat format, bool series);
     bool RunPrint(bool proof, bool series);
     void ShowWarning(const QString& text);
 

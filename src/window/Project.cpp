@@ -123,7 +123,7 @@ bool TKvXCustomProject::RunSaveChangesQuery(TKvSaveQuestion when)
         SetState(psAbandoned);
         return false;
     case mrNo:
-        FModified = false;
+        ChangeModified(false);
         FChangesDiscarded = true;
         return true;
     case mrYes:
@@ -143,7 +143,7 @@ bool TKvXCustomProject::RunNew()
         return false;
     FBusy = pbNew;
     FFileName.clear();
-    FModified = false;
+    ChangeModified(false);
     ProgressStart(KvWord("CapWorking", "Working"), CanCancelNew);
     DoInitProject();
     ProgressNext();
@@ -155,7 +155,7 @@ bool TKvXCustomProject::RunNew()
     ProgressStop();
     ShowFailure(FState == psFailed, QString());
     Recover();
-    FModified = false;
+    ChangeModified(false);
     FBusy = pbNone;
     DoStatusFileChanged();
     return result;
@@ -183,7 +183,7 @@ bool TKvXCustomProject::RunLoad(QString fileName, bool askName, bool fromTemplat
     QString reason;
     if (OnCheckFile && !OnCheckFile(this, name, fromTemplate, reason)) {
         if (FChangesDiscarded)
-            FModified = true;
+            ChangeModified(true);
         FChangesDiscarded = false;
         if (!fromTemplate)
             RemoveRecent(name);
@@ -211,12 +211,12 @@ bool TKvXCustomProject::RunLoad(QString fileName, bool askName, bool fromTemplat
     else if (!fromTemplate)
         AddRecent(name);
     // Filling the page fires the window's change events; none of them is the user's change.
-    FModified = false;
+    ChangeModified(false);
     ProgressNext();
     DoProjectToForm();
     ProgressStep();
     const bool result = FState == psNone;
-    FModified = false;
+    ChangeModified(false);
     FBusy = pbNone;
     ProgressStop();
     if (FState == psFailed && !fromTemplate)
@@ -255,7 +255,7 @@ bool TKvXCustomProject::RunSave()
         SetState(psFailed);
     ProgressStep();
     if (FState == psNone)
-        FModified = false;
+        ChangeModified(false);
     ProgressStep();
     const bool result = FState == psNone;
 

@@ -77,7 +77,7 @@ public:
     bool Modified() const { return FModified; }
     void SetModified(bool value)
     {
-        FModified = value;
+        ChangeModified(value);
         if (value)
             ++FChanges;
     }
@@ -135,6 +135,7 @@ public:
     TKvProjectNotify OnFormToProject;    // before saving: take the page into the document
     TKvProjectFileEvent OnSaveProject;   // write the document to the temporary file
     TKvProjectNotify OnStatusFileChanged; // the file name changed; failures are ignored
+    TKvProjectNotify OnModifiedChanged;   // Modified turned on or off (the window's title marks it)
     // Mirrors of the progress display.
     TKvWorkingStartEvent OnWorkingStart;
     TKvWorkingEvent OnWorkingNext;
@@ -194,6 +195,15 @@ private:
     QStringList FRecent;
     bool FRecentMenuFollows = true;
     bool FModified = false;
+    // Every change of FModified goes through here, so that OnModifiedChanged hears of it.
+    void ChangeModified(bool value)
+    {
+        if (value == FModified)
+            return;
+        FModified = value;
+        if (OnModifiedChanged)
+            OnModifiedChanged(this);
+    }
     quint64 FChanges = 0;
     // Set when the last save question was answered No: the changes were given up on.
     bool FChangesDiscarded = false;

@@ -62,7 +62,7 @@ public:
         t.start();
         while (id.isEmpty() && t.elapsed() < 60000) {
             id = Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                      QStringLiteral("^Velmora Dorrimal 2")}, 5000)
+                      QStringLiteral("— Velmora Dorrimal 2\\.0$")}, 5000)
                      .section(QLatin1Char('\n'), 0, 0);
             if (id.isEmpty())
                 QThread::msleep(200);

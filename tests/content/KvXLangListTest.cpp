@@ -114,6 +114,10 @@ TEST(BuiltInLangTest, EnglishHoldsTheWordList)
                                QStringLiteral("MsgNotADocument"), QStringLiteral("TxtLayoutGridOfWeeks"),
                                QStringLiteral("TxtLayoutRowOfDays"), QStringLiteral("TxtLayoutColumnOfDays"),
                                QStringLiteral("TxtPictureSize"),
+                               // Export as PNG, the export dialogs' titles and the zoom box's percentages.
+                               QStringLiteral("CapSaveAsPNG"), QStringLiteral("CapExportAsJPEG"),
+                               QStringLiteral("CapExportAsBMP"), QStringLiteral("CapExportAsPNG"),
+                               QStringLiteral("FmtZoomPercent"),
                                // Recovering projects a stopped program left unsaved.
                                QStringLiteral("CapDiscard"), QStringLiteral("CapFolder"), QStringLiteral("CapLater"),
                                QStringLiteral("CapProject"), QStringLiteral("CapRecover"),

@@ -91,6 +91,8 @@ private slots:
     void theJpegGroupShowsOnlyForJpeg();
     void aLanguageSwitchRecaptionsAndResets();
     void exportWritesThePictureChosen();
+    void theSaveDialogProposesTheProjectsNameAndSaysWhatItExports_data();
+    void theSaveDialogProposesTheProjectsNameAndSaysWhatItExports();
     void aResolutionThatIsNotANumberIsNeverExported();
     void cancellingEitherDialogWritesNothing();
     void anUnwritableTargetIsReported();
@@ -330,6 +332,76 @@ void ExportDialogTest::exportWritesThePictureChosen()
     QCOMPARE(written.dotsPerMeterY(), 5906);
     // The page on screen is laid out for the screen again.
     QVERIFY(f->CalPage()->Collection().Resolution() < 150);
+}
+
+void ExportDialogTest::theSaveDialogProposesTheProjectsNameAndSaysWhatItExports_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("saved"); // the project was saved as wall.vqp first
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("filters");
+    const QString jpg = QStringLiteral("JPG Images (*.jpg)"), bmp = QStringLiteral("BMP Images (*.bmp)"),
+                  png = QStringLiteral("PNG Images (*.png)");
+    QTest::newRow("JPEG") << "actExportJPG" << true << "Export as JPEG" << "wall.jpg" << QStringList{jpg, png};
+    QTest::newRow("BMP") << "actExportBMP" << true << "Export as BMP" << "wall.bmp" << QStringList{bmp, png};
+    QTest::newRow("PNG") << "actExportPNG" << true << "Export as PNG" << "wall.png" << QStringList{png};
+    QTest::newRow("PNG, untitled") << "actExportPNG" << false << "Export as PNG" << "Untitled.png" << QStringList{png};
+}
+
+// The file dialog of each picture command: its title, the name it proposes and the types it
+// offers; the proposed name taken as it stands writes that picture beside the project.
+void ExportDialogTest::theSaveDialogProposesTheProjectsNameAndSaysWhatItExports()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, saved);
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QFETCH(QStringList, filters);
+    auto f = StartedWindow();
+    QVERIFY(f);
+    if (saved) {
+        AnswerFileDialog(FHome->File(QStringLiteral("wall.vqp")));
+        f->Action(QStringLiteral("actSaveAs"))->trigger();
+        QTRY_COMPARE(f->Prj()->FileName(), FHome->File(QStringLiteral("wall.vqp")));
+    }
+    QVERIFY(!f->Action(action)->text().isEmpty());
+    WhenModal<TExportForm>([](TExportForm* form) {
+        ChooseWithKeys(Child<QComboBox>(form, "DPIBox"), 0);
+        QTest::mouseClick(Child<QPushButton>(form, "OKBtn"), Qt::LeftButton);
+    });
+    QString shownTitle, shownName, folder;
+    QStringList shownFilters;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        shownTitle = dialog->windowTitle();
+        shownFilters = dialog->nameFilters();
+        folder = dialog->directory().absolutePath();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        shownName = edit->text();
+        // The name as proposed, in the folder shown (the project's; the home's Pictures or the
+        // home itself for an untitled page).
+        if (saved)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            dialog->reject();
+    });
+    f->Action(action)->trigger();
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownName, name);
+    QCOMPARE(shownFilters, filters);
+    if (!saved)
+        return;
+    QCOMPARE(folder, QFileInfo(f->Prj()->FileName()).absolutePath());
+    QFile file(FHome->File(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(8);
+    if (name.endsWith(QLatin1String(".png")))
+        QVERIFY(head.startsWith("\x89PNG"));
+    else if (name.endsWith(QLatin1String(".bmp")))
+        QVERIFY(head.startsWith("BM"));
+    else
+        QVERIFY(head.startsWith("\xFF\xD8"));
+    QCOMPARE(QImage(file.fileName()).size(), QSize(595, 842));
 }
 
 void ExportDialogTest::aResolutionThatIsNotANumberIsNeverExported()

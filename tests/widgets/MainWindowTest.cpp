@@ -20,6 +20,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QScreen>
+#include <QWheelEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -77,6 +81,11 @@ private slots:
     void lockAndUnlockTheFirstSelected();
     void panelRefusalsShowInTheStatusBar();
     void zoomActionsCheckOneAnother();
+    void theZoomBoxZoomsToWhatIsTypedOrChosen_data();
+    void theZoomBoxZoomsToWhatIsTypedOrChosen();
+    void theZoomBoxFollowsEveryZoom();
+    void theTitleNamesTheFileAndMarksChanges();
+    void theDesignTreeShowsMoreThanFiveRows();
     void gridAndGuidesToggle();
     void treeAndPageSelectionFollowEachOther();
     void renamingInTheTreeNamesTheItem();
@@ -108,7 +117,14 @@ void MainWindowTest::startupGivesABlankProjectAtFitHeight()
     QVERIFY(f->Action(QStringLiteral("actZoomHeight"))->isChecked());
     QCOMPARE(f->StatusText(0), QStringLiteral("Paper: A4 210 x 297 mm"));
     QCOMPARE(f->StatusText(1), QStringLiteral("Untitled"));
-    QCOMPARE(f->windowTitle(), QStringLiteral("Velmora Dorrimal 2.0"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("Untitled \u2014 Velmora Dorrimal 2.0"));
+    // The first window takes four fifths of the screen, centred (the platform's frame round it aside).
+    const QRect screen = f->screen()->availableGeometry();
+    QCOMPARE(f->size(), QSize(screen.width() * 4 / 5, screen.height() * 4 / 5).expandedTo(f->minimumSize()));
+    QVERIFY2((f->frameGeometry().center() - screen.center()).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2 %3x%4 on %5,%6 %7x%8").arg(f->frameGeometry().x()).arg(f->frameGeometry().y())
+                            .arg(f->frameGeometry().width()).arg(f->frameGeometry().height()).arg(screen.x())
+                            .arg(screen.y()).arg(screen.width()).arg(screen.height())));
     QVERIFY(!f->Action(QStringLiteral("actPaste"))->isEnabled());
     // The page fills the height of its scroll box.
     QVERIFY(f->CalPage()->height() > 300);
@@ -522,6 +538,153 @@ void MainWindowTest::zoomActionsCheckOneAnother()
     f->Action(QStringLiteral("actZoomIn"))->trigger(); // from a fit, zooming starts at the last size
     QCOMPARE(f->CalPage()->ZoomSize(), 125);
     QCOMPARE(f->CalPage()->Zoom(), zoCustom);
+}
+
+void MainWindowTest::theZoomBoxZoomsToWhatIsTypedOrChosen_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: the list entry Row is chosen with the mouse
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("zoom"); // TKvZoomType
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("a number") << "150" << -1 << int(zoCustom) << 150 << QString();
+    QTest::newRow("with a percent sign") << "150 %" << -1 << int(zoCustom) << 150 << QString();
+    QTest::newRow("sign without a space") << " 75% " << -1 << int(zoCustom) << 75 << QString();
+    QTest::newRow("above the maximum") << "5000" << -1 << int(zoCustom) << 500 << QString();
+    QTest::newRow("below the minimum") << "1" << -1 << int(zoCustom) << 10 << QString();
+    QTest::newRow("not a number") << "big" << -1 << int(zoHeight) << 100
+                                  << QStringLiteral("\"big\" is not a number; the value is kept.");
+    QTest::newRow("an entry typed") << "fit width" << -1 << int(zoWidth) << 100 << QString();
+    QTest::newRow("Fit Width") << QString() << 0 << int(zoWidth) << 100 << QString();
+    QTest::newRow("Fit Height") << QString() << 1 << int(zoHeight) << 100 << QString();
+    QTest::newRow("50 %") << QString() << 2 << int(zoCustom) << 50 << QString();
+    QTest::newRow("400 %") << QString() << 5 << int(zoCustom) << 400 << QString();
+}
+
+void MainWindowTest::theZoomBoxZoomsToWhatIsTypedOrChosen()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, row);
+    QFETCH(int, zoom);
+    QFETCH(int, size);
+    QFETCH(QString, status);
+    auto f = ActiveWindow();
+    QVERIFY(f);
+    QComboBox* box = f->ZoomBox();
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->count(), 6);
+    QCOMPARE(box->itemText(0), QStringLiteral("Fit Width"));
+    QCOMPARE(box->itemText(1), QStringLiteral("Fit Height"));
+    QCOMPARE(box->itemText(3), QStringLiteral("100 %"));
+    if (typed.isEmpty()) {
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    } else {
+        TypeInto(box->lineEdit(), typed);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    QCOMPARE(int(f->CalPage()->Zoom()), zoom);
+    QCOMPARE(f->CalPage()->ZoomSize(), size);
+    // The box shows the zoom on screen, a fitted one as well; nothing typed is added to its list.
+    QCOMPARE(box->currentText(), QString::number(f->CalPage()->ShownZoom()) + QStringLiteral(" %"));
+    QCOMPARE(box->count(), 6);
+    QCOMPARE(f->statusBar()->currentMessage(), status);
+}
+
+void MainWindowTest::theZoomBoxFollowsEveryZoom()
+{
+    auto f = ActiveWindow();
+    QVERIFY(f);
+    QComboBox* box = f->ZoomBox();
+    TKvXPageDesigner* page = f->CalPage();
+    auto shown = [&] { return QString::number(page->ShownZoom()) + QStringLiteral(" %"); };
+    QCOMPARE(box->currentText(), shown());
+    // Fit Height in a window this size is less than true size.
+    QVERIFY(page->ShownZoom() < 100);
+
+    f->Action(QStringLiteral("actZoom200"))->trigger();
+    QCOMPARE(box->currentText(), QStringLiteral("200 %"));
+    QTest::keySequence(f.get(), QKeySequence::ZoomOut);
+    QCOMPARE(box->currentText(), QStringLiteral("175 %"));
+    QTest::keySequence(f.get(), QKeySequence(QStringLiteral("Ctrl+0")));
+    QCOMPARE(box->currentText(), QStringLiteral("100 %"));
+    QVERIFY(f->Action(QStringLiteral("actZoom100"))->isChecked());
+
+    // The wheel with Ctrl over the page.
+    const QPoint at = page->rect().center();
+    QWheelEvent wheel(at, page->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page, &wheel);
+    QCOMPARE(page->ZoomSize(), 120);
+    QCOMPARE(box->currentText(), QStringLiteral("120 %"));
+    for (const char* action : {"actZoomWidth", "actZoomHeight", "actZoom100", "actZoom200"})
+        QVERIFY(!f->Action(QString::fromLatin1(action))->isChecked());
+
+    // A fitted zoom follows the window's size.
+    f->Action(QStringLiteral("actZoomWidth"))->trigger();
+    const QString before = box->currentText();
+    f->resize(f->width() + 150, f->height());
+    QTRY_VERIFY(box->currentText() != before);
+    QCOMPARE(box->currentText(), shown());
+
+    // The zoom commands are in the View menu with their names, in every language.
+    QCOMPARE(f->Action(QStringLiteral("actZoomIn"))->text(), QStringLiteral("Zoom In"));
+    QCOMPARE(f->Action(QStringLiteral("actZoomOut"))->text(), QStringLiteral("Zoom Out"));
+    f->LanguageMenu()->actions().at(1)->trigger(); // German
+    QCOMPARE(f->Action(QStringLiteral("actZoomIn"))->text(), QStringLiteral("Vergrößern"));
+    QCOMPARE(f->Action(QStringLiteral("actZoomOut"))->text(), QStringLiteral("Verkleinern"));
+    QCOMPARE(box->itemText(0), QStringLiteral("An Breite anpassen"));
+    QCOMPARE(box->currentText(), shown());
+}
+
+void MainWindowTest::theTitleNamesTheFileAndMarksChanges()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    const QString product = QStringLiteral(" \u2014 Velmora Dorrimal 2.0");
+    QCOMPARE(f->windowTitle(), QStringLiteral("Untitled") + product);
+    f->Action(QStringLiteral("actNewRect"))->trigger();
+    QCOMPARE(f->windowTitle(), QStringLiteral("Untitled*") + product);
+
+    const QString file = FHome->File(QStringLiteral("wall.vqp"));
+    AnswerFileDialog(file);
+    f->Action(QStringLiteral("actSave"))->trigger();
+    QTRY_COMPARE(f->Prj()->FileName(), file);
+    QCOMPARE(f->windowTitle(), QStringLiteral("wall.vqp") + product);
+    f->Action(QStringLiteral("actNewEllipse"))->trigger();
+    QCOMPARE(f->windowTitle(), QStringLiteral("wall.vqp*") + product);
+    f->Action(QStringLiteral("actSave"))->trigger();
+    QCOMPARE(f->windowTitle(), QStringLiteral("wall.vqp") + product);
+
+    // Reopened, then a new page: untitled in the language in use.
+    f.reset();
+    auto g = StartedWindow(file);
+    QVERIFY(g);
+    QTRY_COMPARE(g->windowTitle(), QStringLiteral("wall.vqp") + product);
+    g->LanguageMenu()->actions().at(1)->trigger(); // German
+    g->Action(QStringLiteral("actNew"))->trigger();
+    QTRY_VERIFY(g->Prj()->FileName().isEmpty());
+    g->Action(QStringLiteral("actNewRect"))->trigger();
+    QCOMPARE(g->windowTitle(), QStringLiteral("Unbenannt*") + product);
+}
+
+void MainWindowTest::theDesignTreeShowsMoreThanFiveRows()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    for (int i = 0; i < 4; ++i) {
+        f->Action(QStringLiteral("actNewRect"))->trigger();
+        f->Action(QStringLiteral("actNewText"))->trigger();
+    }
+    QTreeWidget* tree = f->DesignTree();
+    tree->expandAll();
+    int whole = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (tree->viewport()->rect().contains(tree->visualItemRect(*it)))
+            ++whole;
+    QVERIFY2(whole > 5, qPrintable(QStringLiteral("%1 rows shown whole").arg(whole)));
 }
 
 void MainWindowTest::gridAndGuidesToggle()

@@ -2,6 +2,7 @@
 // and guides, snapping, selecting, moving, resizing and deleting with the mouse and keys, and the
 // selection marks as they appear on screen.
 #include "widgetbase/Cursors.h"
+#include "designer/DesignerScroll.h"
 #include "designer/PageDesigner.h"
 #include "window/DeleteQuestion.h"
 
@@ -69,7 +70,7 @@ public:
 struct THost {
     // A widget does not own the style set on it; the style must outlive the scroll area.
     std::unique_ptr<QStyle> style = std::make_unique<TScrollBar17Style>();
-    QScrollArea scroll;
+    TKvXDesignerScroll scroll;
     TCountingDesigner* designer;
 
     explicit THost(QSize size = QSize(600, 800))
@@ -153,6 +154,31 @@ private:
     QString FAnswer;
 };
 
+// The page point (document units) shown at a point of the scroll area's viewport.
+QPointF PageAt(const TKvXPageDesigner* d, QPointF inViewport)
+{
+    const int b = d->BorderWidth();
+    const QPointF at = inViewport - QPointF(d->pos());
+    return QPointF((at.x() - b) * d->PageWidth() / (d->width() - 2 * b),
+                   (at.y() - b) * d->PageHeight() / (d->height() - 2 * b));
+}
+
+// How far apart two page points lie on screen at the designer's present zoom, in pixels.
+double ScreenDistance(const TKvXPageDesigner* d, QPointF a, QPointF b)
+{
+    const double pixelsPerUnit = double(d->width() - 2 * d->BorderWidth()) / d->PageWidth();
+    return std::max(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())) * pixelsPerUnit;
+}
+
+// A wheel turned over Target at At (its own coordinates) by Delta eighths of a degree.
+bool SendWheel(QWidget* target, QPointF at, int delta, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+    return wheel.isAccepted();
+}
+
 QRgb Pixel(const QImage& image, QPoint p)
 {
     return image.pixel(p) & 0xFFFFFF;
@@ -165,6 +191,10 @@ class PageDesignerTest : public QObject {
 
 private slots:
     void zoomSizeIsClampedAndUnchangedValuesDoNotRebuild();
+    void ctrlWheelZoomsAroundThePointer_data();
+    void ctrlWheelZoomsAroundThePointer();
+    void wheelZoomKeepsToTheLimitsAndPlainWheelScrolls();
+    void smallWheelStepsAndPinchesAddUp();
     void fitZoomInAScrollArea_data();
     void fitZoomInAScrollArea();
     void viewSizeKeepsTheRelativeScrollPosition();
@@ -214,6 +244,132 @@ void PageDesignerTest::zoomSizeIsClampedAndUnchangedValuesDoNotRebuild()
     d.SetZoomSize(300);
     d.SetMaxZoom(200);
     QCOMPARE(d.ZoomSize(), 200);
+}
+
+void PageDesignerTest::ctrlWheelZoomsAroundThePointer_data()
+{
+    QTest::addColumn<int>("startZoom"); // 0: Fit Height
+    QTest::addColumn<QPoint>("pointer"); // in the viewport
+    QTest::addColumn<bool>("overPage"); // the wheel turns over the page, else over the ground round it
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("kept"); // the page point under the pointer stays there
+    // At 100 % the page (794 x 1123 pixels) is larger than the 600 x 800 view: it scrolls.
+    QTest::newRow("in, middle") << 100 << QPoint(300, 400) << true << 120 << 120 << true;
+    QTest::newRow("in, near the top left") << 100 << QPoint(40, 30) << true << 120 << 120 << true;
+    QTest::newRow("in, near the bottom right") << 100 << QPoint(560, 760) << true << 120 << 120 << true;
+    QTest::newRow("two notches in") << 100 << QPoint(200, 500) << true << 240 << 144 << true;
+    QTest::newRow("out") << 200 << QPoint(250, 300) << true << -120 << 167 << true;
+    // Fit Height shows the page at 70 % in this view, narrower than the view; 84 % scrolls.
+    QTest::newRow("from a fitted zoom") << 0 << QPoint(300, 380) << true << 120 << 84 << true;
+    // At 50 % the page is smaller than the view: the ground round it takes the wheel too, and a
+    // page still smaller than the view stays centred.
+    QTest::newRow("over the ground") << 50 << QPoint(300, 60) << false << 120 << 60 << false;
+}
+
+// The page point under the mouse stays under it: the scroll area scrolls to where it went.
+void PageDesignerTest::ctrlWheelZoomsAroundThePointer()
+{
+    QFETCH(int, startZoom);
+    QFETCH(QPoint, pointer);
+    QFETCH(bool, overPage);
+    QFETCH(int, delta);
+    QFETCH(int, zoom);
+    QFETCH(bool, kept);
+    THost host;
+    TKvXPageDesigner* d = host.designer;
+    host.scroll.Designer = host.designer;
+    if (startZoom > 0) {
+        d->SetZoomSize(startZoom);
+        d->SetZoom(zoCustom);
+        // Somewhere in the middle of the page, so that it can scroll every way.
+        host.scroll.horizontalScrollBar()->setValue(host.scroll.horizontalScrollBar()->maximum() / 2);
+        host.scroll.verticalScrollBar()->setValue(host.scroll.verticalScrollBar()->maximum() / 3);
+    } else {
+        d->SetZoom(zoHeight);
+    }
+    int zoomEvents = 0;
+    d->OnZoomChanged = [&zoomEvents](TKvXPageDesigner*) { ++zoomEvents; };
+    QCOMPARE(d->geometry().contains(pointer), overPage);
+    const QPointF before = PageAt(d, pointer);
+    if (overPage)
+        QVERIFY(SendWheel(d, pointer - d->pos(), delta, Qt::ControlModifier));
+    else
+        QVERIFY(SendWheel(host.scroll.viewport(), pointer, delta, Qt::ControlModifier));
+    QCOMPARE(d->Zoom(), zoCustom);
+    QCOMPARE(d->ShownZoom(), zoom);
+    QCOMPARE(d->ZoomSize(), zoom);
+    QVERIFY(zoomEvents > 0);
+    const QPointF after = PageAt(d, pointer);
+    if (!kept) {
+        QCOMPARE(d->pos(), QPoint((600 - d->width()) / 2, (800 - d->height()) / 2));
+        return;
+    }
+    QVERIFY2(ScreenDistance(d, before, after) <= 1.0,
+             qPrintable(QStringLiteral("moved %1 pixels").arg(ScreenDistance(d, before, after))));
+}
+
+void PageDesignerTest::wheelZoomKeepsToTheLimitsAndPlainWheelScrolls()
+{
+    THost host;
+    TKvXPageDesigner* d = host.designer;
+    d->SetZoomSize(480);
+    d->SetZoom(zoCustom);
+    const QPoint middle(300, 400);
+    // One notch more would be 576 %: the designer's maximum is the end, and more stays there.
+    QVERIFY(SendWheel(d, middle - d->pos(), 120, Qt::ControlModifier));
+    QCOMPARE(d->ZoomSize(), d->MaxZoom());
+    QVERIFY(SendWheel(d, middle - d->pos(), 120, Qt::ControlModifier));
+    QCOMPARE(d->ZoomSize(), d->MaxZoom());
+    // And the first notch back out counts at once.
+    QVERIFY(SendWheel(d, middle - d->pos(), -120, Qt::ControlModifier));
+    QCOMPARE(d->ZoomSize(), 417);
+
+    d->SetMinZoom(20);
+    d->SetZoomSize(22);
+    QVERIFY(SendWheel(d, QPointF(5, 5), -240, Qt::ControlModifier));
+    QCOMPARE(d->ZoomSize(), 20);
+
+    // Without Ctrl the designer leaves the wheel to the scroll area, which scrolls.
+    d->SetZoomSize(100);
+    host.scroll.verticalScrollBar()->setValue(0);
+    QVERIFY(!SendWheel(d, middle - d->pos(), -120, Qt::NoModifier));
+    QVERIFY(!SendWheel(d, middle - d->pos(), -120, Qt::ShiftModifier));
+    SendWheel(host.scroll.viewport(), middle, -120, Qt::NoModifier);
+    QCOMPARE(d->ZoomSize(), 100);
+    QVERIFY(host.scroll.verticalScrollBar()->value() > 0);
+}
+
+void PageDesignerTest::smallWheelStepsAndPinchesAddUp()
+{
+    THost host;
+    TKvXPageDesigner* d = host.designer;
+    host.scroll.Designer = host.designer;
+    d->SetZoomSize(100);
+    d->SetZoom(zoCustom);
+    const QPointF at(300, 400);
+    // A fine wheel sends eighths of a notch; eight of them are one notch.
+    for (int i = 0; i < 8; ++i)
+        SendWheel(d, at - d->pos(), 15, Qt::ControlModifier);
+    QCOMPARE(d->ZoomSize(), 120);
+
+    // A trackpad pinch: each step a small change of scale, the point under the fingers kept.
+    const QPointF fingers(150, 250);
+    const QPointF before = PageAt(d, fingers);
+    for (qreal value : {0.002, 0.002, 0.1, 0.1}) {
+        QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, fingers - d->pos(),
+                                  fingers - d->pos(), d->mapToGlobal(fingers - d->pos()), value, QPointF());
+        QApplication::sendEvent(d, &pinch);
+        QVERIFY(pinch.isAccepted());
+    }
+    // 120 × 1.004, 1.1 and 1.1, each taken to a whole percent.
+    QCOMPARE(d->ZoomSize(), 146);
+    QVERIFY(ScreenDistance(d, before, PageAt(d, fingers)) <= 1.0);
+    // Pinched on the view itself (the ground round a smaller page), it zooms as well.
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(5, 5),
+                              QPointF(5, 5), host.scroll.viewport()->mapToGlobal(QPointF(5, 5)), -0.5, QPointF());
+    QApplication::sendEvent(host.scroll.viewport(), &pinch);
+    QCOMPARE(d->ZoomSize(), 73);
 }
 
 void PageDesignerTest::fitZoomInAScrollArea_data()

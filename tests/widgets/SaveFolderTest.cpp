@@ -61,6 +61,7 @@ private slots:
     void anUntitledPageStartsInTheUsersFolders();
     void theOpenProjectsFolderComesFirst();
     void theLastFolderOfEachKindComesNext();
+    void exportsStartWhereTheLastExportWent();
 
 private:
     // The folder a command's save dialog starts in; the dialog is cancelled.
@@ -92,6 +93,7 @@ void SaveFolderTest::init()
     // Each test starts as a new run of the program: no folder used yet.
     TKvXFileDialog::SetLastFolder(fkDocuments, QString());
     TKvXFileDialog::SetLastFolder(fkPictures, QString());
+    TKvXFileDialog::SetLastFolder(fkExports, QString());
 }
 
 void SaveFolderTest::cleanup()
@@ -216,6 +218,23 @@ void SaveFolderTest::theLastFolderOfEachKindComesNext()
     // A last folder that has gone since is passed over.
     QVERIFY(QDir(Home("shots")).removeRecursively());
     QCOMPARE(ExportFolder(*f, "actExportJPG"), Home("Pictures"));
+}
+
+// During a run the export dialog goes back to the folder the last picture went to, before the
+// open project's folder.
+void SaveFolderTest::exportsStartWhereTheLastExportWent()
+{
+    auto f = StartedWindow();
+    QVERIFY(f);
+    for (const char* folder : {"shots", "work/calendars"})
+        QVERIFY(QDir(FUser->path()).mkpath(QString::fromLatin1(folder)));
+    const auto chosenIn = NextDialogFolder(Home("work/calendars/family.vqp"));
+    f->Action(QStringLiteral("actSaveAs"))->trigger();
+    QCOMPARE(f->Prj()->FileName(), Home("work/calendars/family.vqp"));
+    QCOMPARE(ExportFolder(*f, "actExportPNG", Home("shots/family.png")), Home("work/calendars"));
+    QVERIFY(QFileInfo(Home("shots/family.png")).isFile());
+    for (const char* command : {"actExportJPG", "actExportBMP", "actExportPNG", "actExportYear"})
+        QCOMPARE(ExportFolder(*f, command), Home("shots"));
 }
 
 QTEST_MAIN(SaveFolderTest)
