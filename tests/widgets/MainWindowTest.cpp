@@ -630,11 +630,11 @@ void MainWindowTest::theZoomBoxFollowsEveryZoom()
     QCOMPARE(box->currentText(), shown());
 
     // The zoom commands are in the View menu with their names, in every language.
-    QCOMPARE(f->Action(QStringLiteral("actZoomIn"))->text(), QStringLiteral("Zoom In"));
-    QCOMPARE(f->Action(QStringLiteral("actZoomOut"))->text(), QStringLiteral("Zoom Out"));
+    QCOMPARE(ShownCaption(f->Action(QStringLiteral("actZoomIn"))), QStringLiteral("Zoom In"));
+    QCOMPARE(ShownCaption(f->Action(QStringLiteral("actZoomOut"))), QStringLiteral("Zoom Out"));
     f->LanguageMenu()->actions().at(1)->trigger(); // German
-    QCOMPARE(f->Action(QStringLiteral("actZoomIn"))->text(), QStringLiteral("Vergrößern"));
-    QCOMPARE(f->Action(QStringLiteral("actZoomOut"))->text(), QStringLiteral("Verkleinern"));
+    QCOMPARE(ShownCaption(f->Action(QStringLiteral("actZoomIn"))), QStringLiteral("Vergrößern"));
+    QCOMPARE(ShownCaption(f->Action(QStringLiteral("actZoomOut"))), QStringLiteral("Verkleinern"));
     QCOMPARE(box->itemText(0), QStringLiteral("An Breite anpassen"));
     QCOMPARE(box->currentText(), shown());
 }
@@ -708,6 +708,9 @@ void MainWindowTest::treeAndPageSelectionFollowEachOther()
     f->Action(QStringLiteral("actNewRect"))->trigger();
     f->Action(QStringLiteral("actNewMonth"))->trigger();
     TKvDesignItem* rect = Item(*f, 0);
+    // The rectangle in the corner, the month away from it.
+    rect->SetIntegerValue(diLeft, 500);
+    rect->SetIntegerValue(diTop, 500);
     Item(*f, 1)->SetIntegerValue(diLeft, 10000);
     Item(*f, 1)->SetIntegerValue(diTop, 15000);
     TKvXPageDesigner* d = f->CalPage();
