@@ -199,7 +199,9 @@ private:
     void SetNewImagePicture(TKvDesignItem* image, const TKvPicture& picture, bool fromSet, const QString& file);
     // Drops (MainWindowDrop.cpp): pictures become image items where they are dropped, a project or
     // template opens; anything else is refused with its name.
-    bool InsertPictureAt(const TKvPicture& picture, const QString& file, const TPoint* at);
+    // Also the paste of a picture from another program (StepKey names the undo step).
+    bool InsertPictureAt(const TKvPicture& picture, const QString& file, const TPoint* at,
+                         const char* stepKey = "TxtStepInsert");
     TKvDesignItem* FirstSelectedInPaintOrder() const;
 
     // Clipboard, holidays and calendar options (MainWindowEdit.cpp).

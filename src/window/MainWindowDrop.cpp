@@ -36,7 +36,8 @@ bool Offers(const QMimeData* data)
 
 } // namespace
 
-bool TKvDorrimalForm::InsertPictureAt(const TKvPicture& picture, const QString& file, const TPoint* at)
+bool TKvDorrimalForm::InsertPictureAt(const TKvPicture& picture, const QString& file, const TPoint* at,
+                                      const char* stepKey)
 {
     if (picture.Width() <= 0 || picture.Height() <= 0)
         return false;
@@ -46,7 +47,7 @@ bool TKvDorrimalForm::InsertPictureAt(const TKvPicture& picture, const QString& 
     SetNewImagePicture(image, picture, false, file);
     if (at)
         SetNextPlace(*at);
-    FinishNewItem(image);
+    FinishNewItem(image, stepKey);
     return true;
 }
 

@@ -184,12 +184,8 @@ void TKvDorrimalForm::PastePicture()
     TKvPicture picture;
     if (!SystemClipboardPicture(picture))
         return;
-    TKvDesignItem* image = NewItem(TKvDImageItem::StaticClassInfo(), &FIni.LastDesign.LImage(), ctImages, "CapImage");
-    if (!image)
-        return;
-    // Sized as a picture from a file.
-    SetNewImagePicture(image, picture, false, QString());
-    FinishNewItem(image, "CapPaste");
+    // Sized and placed as a picture from a file.
+    InsertPictureAt(picture, QString(), nullptr, "CapPaste");
 }
 
 void TKvDorrimalForm::EditHolidays()

@@ -60,6 +60,20 @@ inline std::unique_ptr<TKvDorrimalForm> ActiveWindow()
     return form;
 }
 
+// A rectangle, a text and an ellipse apart from each other, in that paint order, none selected.
+inline void ThreeItemsApart(TKvDorrimalForm& f)
+{
+    for (const char* action : {"actNewRect", "actNewText", "actNewEllipse"})
+        f.Action(QString::fromLatin1(action))->trigger();
+    TKvXDesignCollection& page = f.CalPage()->Collection();
+    for (int i = 0; i < page.Count(); ++i) {
+        page.DesignItem(i)->SetIntegerValue(diLeft, 1000 + 5000 * i);
+        page.DesignItem(i)->SetIntegerValue(diTop, 1000 + 4000 * i);
+    }
+    f.CalPage()->Rebuild();
+    f.CalPage()->ClearSelection();
+}
+
 // The middle of an item on the page, in the page's pixels: where a click selects it.
 inline QPoint Centre(const TKvDesignItem* item)
 {

@@ -34,19 +34,6 @@ using testsupport::WriteBytes;
 
 namespace {
 
-// A rectangle, a text and an ellipse, apart from each other, with nothing selected.
-void ThreeKinds(TKvDorrimalForm& f)
-{
-    for (const char* action : {"actNewRect", "actNewText", "actNewEllipse"})
-        f.Action(QString::fromLatin1(action))->trigger();
-    TKvXDesignCollection& page = f.CalPage()->Collection();
-    for (int i = 0; i < page.Count(); ++i) {
-        page.DesignItem(i)->SetIntegerValue(diLeft, 1000 + 5000 * i);
-        page.DesignItem(i)->SetIntegerValue(diTop, 1000 + 4000 * i);
-    }
-    f.CalPage()->Rebuild();
-    f.CalPage()->ClearSelection();
-}
 
 // Closes the pop-up menu that a right click opens, once it is shown.
 void CloseNextPopup()
@@ -113,7 +100,7 @@ void MainWindowEditingTest::severalItemsGoTogether()
         f->CalPage()->setFocus();
         QTest::keyClick(f->CalPage(), Qt::Key_A, Qt::ControlModifier);
     } else {
-        ThreeKinds(*f);
+        ThreeItemsApart(*f);
         if (how == QLatin1String("cut")) {
             for (int i = 0; i < page.Count(); ++i)
                 QTest::mouseClick(f->CalPage(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ShiftModifier,
@@ -200,7 +187,7 @@ void MainWindowEditingTest::rightAndMiddleButtonsSelectAndMove()
 {
     auto f = ActiveWindow();
     QVERIFY(f);
-    ThreeKinds(*f);
+    ThreeItemsApart(*f);
     TKvXPageDesigner* designer = f->CalPage();
     TKvXDesignCollection& page = designer->Collection();
     designer->SetBooleanValue(dbSnapToGrid, false);
@@ -234,7 +221,7 @@ void MainWindowEditingTest::aSecondButtonEndsADragWithoutTrace()
 {
     auto f = ActiveWindow();
     QVERIFY(f);
-    ThreeKinds(*f);
+    ThreeItemsApart(*f);
     TKvXPageDesigner* designer = f->CalPage();
     TKvDesignItem* rect = designer->Collection().DesignItem(0);
     auto visibleChildren = [designer] {

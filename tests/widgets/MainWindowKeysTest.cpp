@@ -27,19 +27,6 @@ using namespace kvtest;
 
 namespace {
 
-// A rectangle, a text and an ellipse apart from each other, in that paint order, none selected.
-void ThreeItems(TKvDorrimalForm& f)
-{
-    for (const char* action : {"actNewRect", "actNewText", "actNewEllipse"})
-        f.Action(QString::fromLatin1(action))->trigger();
-    TKvXDesignCollection& page = f.CalPage()->Collection();
-    for (int i = 0; i < page.Count(); ++i) {
-        page.DesignItem(i)->SetIntegerValue(diLeft, 1000 + 5000 * i);
-        page.DesignItem(i)->SetIntegerValue(diTop, 1000 + 4000 * i);
-    }
-    f.CalPage()->Rebuild();
-    f.CalPage()->ClearSelection();
-}
 
 // The entries of an open menu as they read, separators left out.
 QStringList Entries(const QMenu* menu)
@@ -176,7 +163,7 @@ void MainWindowKeysTest::itemMenuCommands()
     QFETCH(bool, byMnemonic);
     auto f = ActiveWindow();
     QVERIFY(f);
-    ThreeItems(*f);
+    ThreeItemsApart(*f);
     TKvXPageDesigner* designer = f->CalPage();
     TKvXDesignCollection& page = designer->Collection();
     TKvDesignItem* text = page.DesignItem(1);
@@ -233,7 +220,7 @@ void MainWindowKeysTest::aRightClickInsideASelectionKeepsIt()
 {
     auto f = ActiveWindow();
     QVERIFY(f);
-    ThreeItems(*f);
+    ThreeItemsApart(*f);
     TKvXPageDesigner* designer = f->CalPage();
     TKvXDesignCollection& page = designer->Collection();
     TKvDesignItem* rect = page.DesignItem(0);
@@ -263,7 +250,7 @@ void MainWindowKeysTest::lockEntryFollowsTheItem()
 {
     auto f = ActiveWindow();
     QVERIFY(f);
-    ThreeItems(*f);
+    ThreeItemsApart(*f);
     TKvXPageDesigner* designer = f->CalPage();
     TKvDesignItem* rect = designer->Collection().DesignItem(0);
     rect->SetLocked(true);
@@ -295,7 +282,7 @@ void MainWindowKeysTest::emptyPageMenu()
     QFETCH(QString, entry);
     auto f = ActiveWindow();
     QVERIFY(f);
-    ThreeItems(*f);
+    ThreeItemsApart(*f);
     TKvXPageDesigner* designer = f->CalPage();
     TKvXDesignCollection& page = designer->Collection();
     // Something to paste, and the rectangle selected: a click on the empty page leaves nothing
@@ -342,7 +329,7 @@ void MainWindowKeysTest::keyboardOpensTheMenu()
     QFETCH(int, modifiers);
     auto f = ActiveWindow();
     QVERIFY(f);
-    ThreeItems(*f);
+    ThreeItemsApart(*f);
     TKvXPageDesigner* designer = f->CalPage();
     TKvXDesignCollection& page = designer->Collection();
 
@@ -447,7 +434,7 @@ void MainWindowKeysTest::ctrlASelectsAllFromThePageView()
 {
     auto f = ActiveWindow();
     QVERIFY(f);
-    ThreeItems(*f);
+    ThreeItemsApart(*f);
     TKvXPageDesigner* designer = f->CalPage();
     TKvXDesignCollection& page = designer->Collection();
     auto* scroll = designer->ScrollParent();
@@ -470,7 +457,7 @@ void MainWindowKeysTest::tabWalksTheItems()
 {
     auto f = ActiveWindow();
     QVERIFY(f);
-    ThreeItems(*f);
+    ThreeItemsApart(*f);
     TKvXPageDesigner* designer = f->CalPage();
     TKvXDesignCollection& page = designer->Collection();
     const QList<TKvDesignItem*> z = page.ZOrder.Items();
